@@ -13,10 +13,10 @@ using Report::GridReportColumn;
 
 const QString kDeptGroup = QStringLiteral("dept_group");
 const QString kPersonGroup = QStringLiteral("person_group");
-const QString kPageMacro = QStringLiteral("[页]");
+const QString kReportPageMacro = QStringLiteral("[页]");
 const QString kPagesMacro = QStringLiteral("[页数]");
 
-GridReportColumn text(const char *field, double widthMm, const char *title, const char *group = "")
+GridReportColumn textColumn(const char *field, double widthMm, const char *title, const char *group = "")
 {
     return {QString::fromUtf8(field), widthMm, QString::fromUtf8(title), QString::fromUtf8(group), false,
             ColumnKind::Text};
@@ -92,9 +92,9 @@ void groupBy(Report::GridReportInput &in, const QString &field, const QString &c
 // times of the three periods.
 QList<GridReportColumn> punchColumns()
 {
-    return {text("go1r", 9, "上班1", "时段一"), text("dn1r", 9, "下班1", "时段一"),
-            text("go2r", 9, "上班2", "时段二"), text("dn2r", 9, "下班2", "时段二"),
-            text("go3r", 9, "上班3", "时段三"), text("dn3r", 9, "下班3", "时段三")};
+    return {textColumn("go1r", 9, "上班1", "时段一"), textColumn("dn1r", 9, "下班1", "时段一"),
+            textColumn("go2r", 9, "上班2", "时段二"), textColumn("dn2r", 9, "下班2", "时段二"),
+            textColumn("go3r", 9, "上班3", "时段三"), textColumn("dn3r", 9, "下班3", "时段三")};
 }
 
 // The summed figures the day and the month reports share: overtime,
@@ -124,15 +124,15 @@ QString Month::text() const
 Report::GridReport Abnormal(const Table &rows, const Month &month)
 {
     Report::GridReportInput in = base(month, true);
-    in.columns = {text("emp_no", 14, "工号"), text("emp_name", 14, "姓名"), text("day", 6, "日~期"),
-                  text("week", 6, "星~期"), text("team_no", 8, "班别~代号")};
+    in.columns = {textColumn("emp_no", 14, "工号"), textColumn("emp_name", 14, "姓名"), textColumn("day", 6, "日~期"),
+                  textColumn("week", 6, "星~期"), textColumn("team_no", 8, "班别~代号")};
     in.columns += punchColumns();
     in.columns += {figure("teamhours", 9, "上班~小时"),   figure("over_times", 9, "加班~小时"),
                    figure("hover_times", 9, "节日~加班"), figure("late_times", 9, "迟到~分钟"),
                    figure("early_times", 9, "早退~分钟"), figure("absent_days", 9, "旷工~天数"),
-                   text("fall_flag", 7, "直落"),          text("leave_type", 11, "类型", "请假"),
-                   figure("leave_times", 8, "时长", "请假"), text("rest_flag", 7, "休息"),
-                   figure("nightfee", 8, "夜补~次数"),    text("gathers", 38, "刷卡记录")};
+                   textColumn("fall_flag", 7, "直落"),    textColumn("leave_type", 11, "类型", "请假"),
+                   figure("leave_times", 8, "时长", "请假"), textColumn("rest_flag", 7, "休息"),
+                   figure("nightfee", 8, "夜补~次数"),    textColumn("gathers", 38, "刷卡记录")};
     groupBy(in, kDeptGroup, QStringLiteral("部门:"));
     const auto rowsOut = source(rows, {QStringLiteral("day"), QStringLiteral("week"), kDeptGroup}, [&rows](int r) {
         return QVariantList{dayOfMonth(rows, r), weekday(rows, r), departmentCaption(rows, r)};
@@ -144,9 +144,9 @@ Report::GridReport Day(const Table &rows, const QHash<QString, QString> &positio
 {
     Report::GridReportInput in = base(month, true);
     in.options.subtitle = month.text() + QStringLiteral("    ") + DayLegend;
-    in.columns = {text("team_no", 9, "班别~代号"), text("day", 6, "日期"), text("week", 7, "星期")};
+    in.columns = {textColumn("team_no", 9, "班别~代号"), textColumn("day", 6, "日期"), textColumn("week", 7, "星期")};
     in.columns += punchColumns();
-    in.columns += {text("gathers", 34, "刷卡记录"),
+    in.columns += {textColumn("gathers", 34, "刷卡记录"),
                    figure("zbhours", 10, "正班~工时", "", true),
                    figure("att_days", 10, "出勤~工时", "", true)};
     in.columns += summedFigureColumns("缺勤(H)");
@@ -166,17 +166,17 @@ Report::GridReport Day(const Table &rows, const QHash<QString, QString> &positio
 Report::GridReport MonthFigures(const Table &rows, const Month &month)
 {
     Report::GridReportInput in = base(month, true);
-    in.columns = {text("seq", 8, "序号"),
-                  text("emp_no", 14, "员工工号"),
-                  text("emp_name", 14, "员工姓名"),
-                  text("dept_no", 12, "部门编号"),
-                  text("deptment", 18, "部门名称"),
+    in.columns = {textColumn("seq", 8, "序号"),
+                  textColumn("emp_no", 14, "员工工号"),
+                  textColumn("emp_name", 14, "员工姓名"),
+                  textColumn("dept_no", 12, "部门编号"),
+                  textColumn("deptment", 18, "部门名称"),
                   {QStringLiteral("rz_date"), 17, QStringLiteral("入职日期"), QString(), false, ColumnKind::Date},
-                  text("zw_name", 12, "职务"),
+                  textColumn("zw_name", 12, "职务"),
                   figure("zbhours", 10, "正班~天数", "", true),
                   figure("att_days", 10, "出勤~天数", "", true)};
     in.columns += summedFigureColumns("缺勤(D)");
-    in.columns << text("sign", 18, "签名");
+    in.columns << textColumn("sign", 18, "签名");
     groupBy(in, kDeptGroup, QString());
     const auto rowsOut = source(rows, {QStringLiteral("seq"), QStringLiteral("sign"), kDeptGroup}, [&rows](int r) {
         const QString dept = QStringLiteral("部门编号: %1    部门: %2")
@@ -190,17 +190,19 @@ Report::GridReport MonthFigures(const Table &rows, const Month &month)
 Report::GridReport Absence(const Table &rows, const Month &month)
 {
     Report::GridReportInput in = base(month, false);
-    in.columns = {text("emp_no", 18, "员工工号"),
-                  text("emp_name", 18, "员工姓名"),
-                  text("deptment", 22, "部门名称"),
-                  text("from_text", 28, "开始日期"),
-                  text("to_text", 28, "结束日期"),
-                  text("leave_type", 18, "缺勤类型"),
+    in.columns = {textColumn("emp_no", 18, "员工工号"),
+                  textColumn("emp_name", 18, "员工姓名"),
+                  textColumn("deptment", 22, "部门名称"),
+                  textColumn("from_text", 28, "开始日期"),
+                  textColumn("to_text", 28, "结束日期"),
+                  textColumn("leave_type", 18, "缺勤类型"),
                   {QStringLiteral("leave_yx"), 14, QStringLiteral("是否有薪"), QString(), false, ColumnKind::Boolean},
-                  text("leave_reason", 36, "缺勤原因")};
-    in.options.footer = QStringLiteral("第 %1 页 / 共 %2 页").arg(kPageMacro, kPagesMacro);
+                  textColumn("leave_reason", 36, "缺勤原因")};
+    in.options.footer = QStringLiteral("第 %1 页 / 共 %2 页").arg(kReportPageMacro, kPagesMacro);
     in.options.macros = [](const QString &t, const Report::PageInfo &page) {
-        return QString(t).replace(kPagesMacro, QString::number(page.pages)).replace(kPageMacro, QString::number(page.page));
+        return QString(t)
+            .replace(kPagesMacro, QString::number(page.pages))
+            .replace(kReportPageMacro, QString::number(page.page));
     };
     const auto when = [&rows](int r, const char *field) {
         const QDateTime at = rows.value(r, QString::fromUtf8(field)).toDateTime();

@@ -12,10 +12,10 @@ namespace AttendanceReports {
 
 namespace {
 
-const QString kCounted = QStringLiteral("否");
+const QString kReportCounted = QStringLiteral("否");
 
 // The person fields every report row carries.
-const QStringList &personFields()
+const QStringList &reportPersonFields()
 {
     static const QStringList fields = {QStringLiteral("emp_no"), QStringLiteral("emp_name"), QStringLiteral("dept_no"),
                                        QStringLiteral("deptment")};
@@ -165,7 +165,7 @@ SqlPart ReportStore::dailyQuery(const SqlPart &where) const
     const QString c = Dialect::codePointCollation(m_db.kind());
     SqlPart q;
     q.sql = QStringLiteral("select %1,%2,%3 from %4 where %5 order by dept_no%6,emp_no%6,fdate")
-                .arg(personFields().join(u','), dailyTextFields().join(u','), DailyFigureFields().join(u','),
+                .arg(reportPersonFields().join(u','), dailyTextFields().join(u','), DailyFigureFields().join(u','),
                      m_dailyTable, where.sql, c);
     q.params = where.params;
     return q;
@@ -176,7 +176,7 @@ SqlPart ReportStore::abnormalQuery(const Selection &sel, const QDate &from, cons
     const SqlPart scope = scopeTerm(sel);
     SqlPart where;
     where.sql = QStringLiteral("(cz=0) and (uncalatt=?) and (IsUnr=1) and %1 and (fdate between ? and ?)").arg(scope.sql);
-    where.params << kCounted;
+    where.params << kReportCounted;
     where.params += scope.params;
     where.params << Dialect::dateToDb(m_db.kind(), from) << Dialect::dateToDb(m_db.kind(), to);
     return dailyQuery(where);
@@ -187,7 +187,7 @@ SqlPart ReportStore::dayQuery(const Selection &sel, const QDate &from, const QDa
     const SqlPart scope = scopeTerm(sel);
     SqlPart where;
     where.sql = QStringLiteral("(uncalatt=?) and %1 and %2 and (fdate between ? and ?)").arg(scope.sql, statusTerm(sel.status));
-    where.params << kCounted;
+    where.params << kReportCounted;
     where.params += scope.params;
     where.params << Dialect::dateToDb(m_db.kind(), from) << Dialect::dateToDb(m_db.kind(), to);
     return dailyQuery(where);
@@ -198,7 +198,7 @@ SqlPart ReportStore::monthQuery(const Selection &sel, bool skipAllZero, PersonSc
     // the B books keep their figures in the twins: read under the plain names
     const bool twins = m_code.isBBook();
     const auto figure = [twins](const QString &f) { return twins ? f + u'K' : f; };
-    QStringList columns = personFields();
+    QStringList columns = reportPersonFields();
     columns << QStringLiteral("rz_date") << QStringLiteral("zw_name");
     for (const QString &f : MonthReportFigureFields())
         columns << (twins ? QStringLiteral("%1K AS %1").arg(f) : f);
@@ -210,7 +210,7 @@ SqlPart ReportStore::monthQuery(const Selection &sel, bool skipAllZero, PersonSc
     SqlPart q;
     q.sql = QStringLiteral("select %1 from %2 where (uncalatt=?) and %3 and %4")
                 .arg(columns.join(u','), m_personTable, who.sql, scope.sql);
-    q.params << kCounted;
+    q.params << kReportCounted;
     q.params += who.params;
     q.params += scope.params;
     if (skipAllZero) {
@@ -233,7 +233,7 @@ SqlPart ReportStore::absenceQuery(const QDate &from, const QDate &to, bool inclu
     SqlPart q;
     q.sql = QStringLiteral("select %1,fromdate,todate,leave_type,leave_yx,leave_reason from %2 where %3"
                            "(fromdate<?) and (todate>=?) order by dept_no%4,emp_no%4,fromdate")
-                .arg(personFields().join(u','), m_leaveTable,
+                .arg(reportPersonFields().join(u','), m_leaveTable,
                      includeResigned ? QString() : QStringLiteral("(cz=0) and "), c);
     q.params << Dialect::dateToDb(m_db.kind(), to.addDays(1)) << Dialect::dateToDb(m_db.kind(), from);
     return q;

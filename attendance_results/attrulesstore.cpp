@@ -12,7 +12,7 @@
 
 namespace {
 
-bool isTrue(const QVariant &v)
+bool isRuleTrue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
@@ -21,7 +21,7 @@ bool isTrue(const QVariant &v)
     return v.toInt() != 0;
 }
 
-bool isDayClock(const QString &text)
+bool isRuleDayClock(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
     return re.match(text).hasMatch();
@@ -67,7 +67,7 @@ AttRulesRow AttRulesStore::loadRules()
     r.minSpace = q.value(1).toInt();
     r.dLate = q.value(2).toInt();
     r.dLear = q.value(3).toInt();
-    r.enaNightFee = q.value(4).isNull() ? std::nullopt : std::optional<bool>(isTrue(q.value(4)));
+    r.enaNightFee = q.value(4).isNull() ? std::nullopt : std::optional<bool>(isRuleTrue(q.value(4)));
     r.lateUpLmt = q.value(5).toString().trimmed();
     r.lateUpLmtm = q.value(6).toInt();
     r.ahead = q.value(7).toInt();
@@ -83,7 +83,7 @@ QList<NightStep> AttRulesStore::loadSteps()
         NightStep s;
         s.nightTime = q.value(0).toString().trimmed();
         s.nightAmt = Decimal::fromVariant(q.value(1));
-        s.nextDay = !q.value(2).isNull() && isTrue(q.value(2));
+        s.nextDay = !q.value(2).isNull() && isRuleTrue(q.value(2));
         out << s;
     }
     // a NULL nextday sorts apart in the two databases; it means "same day"
@@ -96,7 +96,7 @@ std::optional<AttRulesRefused> AttRulesStore::checkStep(const NightStep &step)
     const QString time = NormalizedClock(step.nightTime);
     if (time.isEmpty())
         return AttRulesRefused(QStringLiteral("时间不能为空！"), QStringLiteral("nighttime"));
-    if (!isDayClock(time))
+    if (!isRuleDayClock(time))
         return AttRulesRefused(QStringLiteral("时间格式错误!"), QStringLiteral("nighttime"));
     if (!step.nightAmt)
         return AttRulesRefused(QStringLiteral("金额不能为空！"), QStringLiteral("nightamt"));

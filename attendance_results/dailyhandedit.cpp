@@ -61,7 +61,7 @@ using namespace DailyHand;
 
 namespace {
 
-QString text(const QVariant &v)
+QString handFieldText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -88,20 +88,20 @@ std::optional<DailyHandRow> DailyHandEdit::read(const QString &empNo, const QDat
         return std::nullopt;
     auto v = [&q](const QString &c) { return q.value(c); };
     DailyHandRow r;
-    r.empNo = text(v(QStringLiteral("emp_no")));
+    r.empNo = handFieldText(v(QStringLiteral("emp_no")));
     r.day = day;
-    r.deptNo = text(v(QStringLiteral("dept_no")));
-    r.deptment = text(v(QStringLiteral("deptment")));
-    r.empName = text(v(QStringLiteral("emp_name")));
-    r.teamNo = text(v(QStringLiteral("team_no")));
-    r.teamName = text(v(QStringLiteral("team_name")));
-    r.fweek = text(v(QStringLiteral("fweek")));
+    r.deptNo = handFieldText(v(QStringLiteral("dept_no")));
+    r.deptment = handFieldText(v(QStringLiteral("deptment")));
+    r.empName = handFieldText(v(QStringLiteral("emp_name")));
+    r.teamNo = handFieldText(v(QStringLiteral("team_no")));
+    r.teamName = handFieldText(v(QStringLiteral("team_name")));
+    r.fweek = handFieldText(v(QStringLiteral("fweek")));
     for (int i = 0; i < 6; ++i)
-        r.times[i] = text(v(TimeColumns().at(i)));
+        r.times[i] = handFieldText(v(TimeColumns().at(i)));
     for (const QString &f : FigureColumns())
         r.figures.insert(f, Decimal::fromVariant(v(f)));
-    r.reason = text(v(QStringLiteral("reason")));
-    r.remark = text(v(QStringLiteral("remark")));
+    r.reason = handFieldText(v(QStringLiteral("reason")));
+    r.remark = handFieldText(v(QStringLiteral("remark")));
     r.isUnr = v(QStringLiteral("IsUnr")).toInt() != 0;
     r.approved = v(QStringLiteral("approved")).toInt() != 0;
     return r;

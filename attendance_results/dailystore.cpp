@@ -17,8 +17,8 @@ namespace {
 
 const QString kExecCalAtt = QStringLiteral("exec At_ExecCalAtt :filename,:fdate,:emp_no,:usefuzzy");
 const QString kApprovedRow = QStringLiteral("已核准的记录不重新计算");
-const QString kNo = QStringLiteral("否");
-const QString kYes = QStringLiteral("是");
+const QString kDailyNo = QStringLiteral("否");
+const QString kDailyYes = QStringLiteral("是");
 
 // A LIKE pattern for "contains the text": the text's wildcards and the
 // escape character itself stand for themselves.
@@ -41,7 +41,7 @@ SqlPart containsTerm(const QString &column, const QString &text)
     return {QStringLiteral("(lower(%1) like lower(?) escape '\\')").arg(column), {containsPattern(text)}};
 }
 
-QString text(const QSqlQuery &q, int i)
+QString storedText(const QSqlQuery &q, int i)
 {
     return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed();
 }
@@ -88,7 +88,7 @@ SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter
         break;
     case Scope::Department:
         q.sql += QStringLiteral(" and (uncalatt=?)");
-        q.params << kNo;
+        q.params << kDailyNo;
         // a prefix the department index serves: a node reads its own
         // rows, not the month's whole table
         if (!k.isEmpty()) {
@@ -99,7 +99,7 @@ SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter
         break;
     case Scope::All:
         q.sql += QStringLiteral(" and (uncalatt=?)");
-        q.params << kNo;
+        q.params << kDailyNo;
         break;
     }
     if (!extra.isEmpty()) {
@@ -165,7 +165,7 @@ SqlPart DailyStore::departmentPersonsQuery(const QString &deptNo, PersonScope::H
     q.sql = QStringLiteral("select emp_no,emp_name,dept_no,case when cz=1 then '%1' else '' end as lzstate from %2 "
                            "where %3 and %4 and (uncalatt=?) and (dept_no=?) order by emp_no, cz, issue")
                 .arg(kResignedMark, m_personTable, all.sql, term.sql);
-    q.params = all.params + term.params + QVariantList{kNo, deptNo.trimmed()};
+    q.params = all.params + term.params + QVariantList{kDailyNo, deptNo.trimmed()};
     return q;
 }
 
@@ -184,7 +184,7 @@ std::optional<DailyStore::PersonPlace> DailyStore::personPlace(const QString &em
         {empNo.trimmed()});
     if (!nextRow(q))
         return std::nullopt;
-    return PersonPlace{text(q, 0), text(q, 1), text(q, 2)};
+    return PersonPlace{storedText(q, 0), storedText(q, 1), storedText(q, 2)};
 }
 
 // ------------------------------------------------- the current row's surroundings ---
@@ -229,12 +229,12 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                                  .arg(Dialect::checkedIdentifier(cell), m_personTable),
                              {emp});
     if (nextRow(q)) {
-        d.defaultTeamNo = text(q, 0);
-        d.defaultTeamName = text(q, 1);
-        d.scheduledTeamNo = text(q, 2);
+        d.defaultTeamNo = storedText(q, 0);
+        d.defaultTeamName = storedText(q, 1);
+        d.scheduledTeamNo = storedText(q, 2);
         std::array<bool, 7> week{};
         for (int i = 0; i < 7; ++i)
-            week[i] = text(q, 3 + i) == kYes;
+            week[i] = storedText(q, 3 + i) == kDailyYes;
         d.weekRest = week;
     }
     if (!d.scheduledTeamNo.isEmpty()) {
@@ -242,7 +242,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                            .arg(AccountTables::bookTable(QStringLiteral("team"), m_code)),
                        {d.scheduledTeamNo});
         if (nextRow(q))
-            d.scheduledTeamName = text(q, 0);
+            d.scheduledTeamName = storedText(q, 0);
     }
 
     const auto flagOf = [&](const QString &base, const QString &stem) {
@@ -250,7 +250,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                                                 "limit 1")
                                      .arg(stem, AccountTables::bookTable(base, m_code)),
                                  {emp, dayValue});
-        return nextRow(f) ? text(f, 0) : QString();
+        return nextRow(f) ? storedText(f, 0) : QString();
     };
     d.restFlag = flagOf(QStringLiteral("restrec"), QStringLiteral("rest"));
     d.outFlag = flagOf(QStringLiteral("outrec"), QStringLiteral("out"));
@@ -261,15 +261,15 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
                        .arg(AccountTables::bookTable(QStringLiteral("applyjb"), m_code)),
                    {emp, dayValue});
     if (nextRow(q))
-        d.applyJb = dateText(q.value(0)) + u' ' + text(q, 1) + QStringLiteral(" - ") + dateText(q.value(2)) + u' ' +
-                    text(q, 3);
+        d.applyJb = dateText(q.value(0)) + u' ' + storedText(q, 1) + QStringLiteral(" - ") + dateText(q.value(2)) +
+                    u' ' + storedText(q, 3);
 
     q = m_db.query(QStringLiteral("select cq_date,xx_date,tx_flag from %1 where (emp_no=?) and (cq_date<=?) "
                                   "and (xx_date>=?) and (cz=0) order by issue limit 1")
                        .arg(AccountTables::bookTable(QStringLiteral("txrec"), m_code)),
                    {emp, dayValue, dayValue});
     if (nextRow(q))
-        d.txRec = dateText(q.value(0)) + QStringLiteral(" <-> ") + dateText(q.value(1)) + u' ' + text(q, 2);
+        d.txRec = dateText(q.value(0)) + QStringLiteral(" <-> ") + dateText(q.value(1)) + u' ' + storedText(q, 2);
     return d;
 }
 

@@ -20,14 +20,14 @@ namespace Attendance {
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
+const QString kInputsYes = QStringLiteral("是");
 
-QString text(const QSqlQuery &q, int i)
+QString inputText(const QSqlQuery &q, int i)
 {
     return q.value(i).toString();
 }
 
-QString trimmed(const QSqlQuery &q, int i)
+QString trimmedInput(const QSqlQuery &q, int i)
 {
     return q.value(i).toString().trimmed();
 }
@@ -121,7 +121,7 @@ QVariantList empValues(const QStringList &empNos)
 
 bool PersonRange::exempt() const
 {
-    return info.uncalatt.trimmed() == kYes;
+    return info.uncalatt.trimmed() == kInputsYes;
 }
 
 DayInputs PersonRange::dayInputs(const AccountContext &account, const QDate &day, bool useFuzzy) const
@@ -199,21 +199,21 @@ void DayInputsReader::readShared(AccountContext &a)
                 .arg(AccountTables::bookTable(QStringLiteral("team"), m_code)));
         while (nextRow(q)) {
             ShiftDef s;
-            s.code = trimmed(q, 0);
-            s.name = text(q, 1);
+            s.code = trimmedInput(q, 0);
+            s.name = inputText(q, 1);
             s.special = flag(q, 2);
             s.twoPeriods = flag(q, 3);
             s.haveOt = flag(q, 4);
             for (int k = 0; k < 3; ++k) {
-                s.go[k] = trimmed(q, 5 + 2 * k);
-                s.dn[k] = trimmed(q, 6 + 2 * k);
-                s.rgo[k] = trimmed(q, 11 + 2 * k);
-                s.rdn[k] = trimmed(q, 12 + 2 * k);
+                s.go[k] = trimmedInput(q, 5 + 2 * k);
+                s.dn[k] = trimmedInput(q, 6 + 2 * k);
+                s.rgo[k] = trimmedInput(q, 11 + 2 * k);
+                s.rdn[k] = trimmedInput(q, 12 + 2 * k);
             }
             s.breakMinutes[0] = integer(q, 17, 0);
             s.breakMinutes[1] = integer(q, 18, 0);
-            s.breakEnd[0] = trimmed(q, 19);
-            s.breakEnd[1] = trimmed(q, 20);
+            s.breakEnd[0] = trimmedInput(q, 19);
+            s.breakEnd[1] = trimmedInput(q, 20);
             s.noon = integer(q, 21, 0);
             s.afternoon = integer(q, 22, 0);
             s.noonFloat = flag(q, 23);
@@ -253,11 +253,11 @@ void DayInputsReader::readShared(AccountContext &a)
             s.holidayWorked = integer(q, 2, s.holidayWorked);
             s.holidayIdle = integer(q, 3, s.holidayIdle);
             s.enableJbApply = integer(q, 4, 0) != 0;
-            s.timeJbApply = trimmed(q, 5);
+            s.timeJbApply = trimmedInput(q, 5);
             s.adjHalf = integer(q, 6, 0) != 0;
             s.adjHalfCd = integer(q, 7, s.adjHalfCd);
             if (!q.value(8).isNull())
-                s.leaveUnit = trimmed(q, 8);
+                s.leaveUnit = trimmedInput(q, 8);
         }
     }
 
@@ -272,7 +272,7 @@ void DayInputsReader::readShared(AccountContext &a)
             if (!q.value(3).isNull())
                 r.lateLimit = q.value(3).toInt();
             else
-                r.lateLimit = qMax(0, clockMinutes(text(q, 4)));
+                r.lateLimit = qMax(0, clockMinutes(inputText(q, 4)));
             r.nightFee = integer(q, 5, 0) != 0;
             r.ahead = integer(q, 6, r.ahead);
         }
@@ -284,7 +284,7 @@ void DayInputsReader::readShared(AccountContext &a)
                                      .arg(AccountTables::bookTable(QStringLiteral("NightFeeRule"), m_code)));
         while (nextRow(q)) {
             NightStep n;
-            n.time = trimmed(q, 0);
+            n.time = trimmedInput(q, 0);
             n.amount = hours(q, 1);
             n.nextDay = flag(q, 2);
             if (!n.time.isEmpty())
@@ -364,23 +364,23 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountCon
     }
     QList<qint64> liveIssues;
     while (nextRow(q)) {
-        const QString empNo = text(q, 0);
+        const QString empNo = inputText(q, 0);
         if (out.contains(empNo))
             continue;  // a second live row: the first one counts
         PersonRange &p = out[empNo];
         PersonInfo &i = p.info;
         i.empNo = empNo;
-        i.empName = text(q, 1);
-        i.deptNo = text(q, 2);
-        i.deptment = text(q, 3);
-        i.uncalatt = q.value(4).isNull() ? QStringLiteral("否") : trimmed(q, 4);
+        i.empName = inputText(q, 1);
+        i.deptNo = inputText(q, 2);
+        i.deptment = inputText(q, 3);
+        i.uncalatt = q.value(4).isNull() ? QStringLiteral("否") : trimmedInput(q, 4);
         i.rzDate = Dialect::dateFromDb(q.value(5));
-        i.defaultShift = trimmed(q, 6);
+        i.defaultShift = trimmedInput(q, 6);
         for (int w = 0; w < 7; ++w)
-            i.weekRest[w] = trimmed(q, 7 + w) == kYes;
+            i.weekRest[w] = trimmedInput(q, 7 + w) == kInputsYes;
         i.issue = q.value(14).toLongLong();
         for (int d = 1; d <= 31; ++d)
-            i.cells[d] = trimmed(q, 14 + d);
+            i.cells[d] = trimmedInput(q, 14 + d);
         if (!m_leavers)
             liveIssues << i.issue;
     }
@@ -452,7 +452,7 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
         if (p.date < first || p.date > last)
             continue;
         p.signCard = q.value(4).toInt() != 0;
-        p.countsAsSignCard = q.value(5).toString().trimmed() == kYes;
+        p.countsAsSignCard = q.value(5).toString().trimmed() == kInputsYes;
         p.issue = q.value(6).toLongLong();
         person->punches.append(p);
     }
@@ -481,9 +481,9 @@ void DayInputsReader::readLeaves(const QStringList &empNos, const QDate &from, c
         LeaveSpan l;
         if (!splitDateTime(q.value(1), &l.fromDate, &l.fromMinute) || !splitDateTime(q.value(2), &l.toDate, &l.toMinute))
             continue;
-        l.type = trimmed(q, 3);
+        l.type = trimmedInput(q, 3);
         l.paid = flag(q, 4);
-        group(out, text(q, 0), &PersonRange::leaves, l);
+        group(out, inputText(q, 0), &PersonRange::leaves, l);
     }
 }
 
@@ -501,9 +501,9 @@ void DayInputsReader::readDayFlags(const QString &base, const QString &stem, QLi
     while (nextRow(q)) {
         DayFlag f;
         f.date = Dialect::dateFromDb(q.value(1));
-        f.flag = trimmed(q, 2);
+        f.flag = trimmedInput(q, 2);
         if (f.date.isValid())
-            group(out, text(q, 0), list, f);
+            group(out, inputText(q, 0), list, f);
     }
 }
 
@@ -522,8 +522,8 @@ void DayInputsReader::readRestDaySwaps(const QStringList &empNos, const QDate &f
         RestDaySwap s;
         s.cqDate = Dialect::dateFromDb(q.value(1));
         s.xxDate = Dialect::dateFromDb(q.value(2));
-        s.flag = trimmed(q, 3);
-        group(out, text(q, 0), &PersonRange::restDaySwaps, s);
+        s.flag = trimmedInput(q, 3);
+        group(out, inputText(q, 0), &PersonRange::restDaySwaps, s);
     }
 }
 
@@ -540,12 +540,12 @@ void DayInputsReader::readShiftSwaps(const QStringList &empNos, const QDate &fro
         params);
     while (nextRow(q)) {
         ShiftSwap s;
-        s.type = trimmed(q, 1);
+        s.type = trimmedInput(q, 1);
         s.from = Dialect::dateFromDb(q.value(2));
         s.to = Dialect::dateFromDb(q.value(3));
-        s.dbweek = trimmed(q, 4);
+        s.dbweek = trimmedInput(q, 4);
         s.issue = q.value(5).toInt();
-        group(out, text(q, 0), &PersonRange::shiftSwaps, s);
+        group(out, inputText(q, 0), &PersonRange::shiftSwaps, s);
     }
 }
 
@@ -562,11 +562,11 @@ void DayInputsReader::readApplications(const QStringList &empNos, const QDate &f
     while (nextRow(q)) {
         OvertimeApplication a;
         a.goDate = Dialect::dateFromDb(q.value(1));
-        a.go = trimmed(q, 2);
+        a.go = trimmedInput(q, 2);
         a.dnDate = Dialect::dateFromDb(q.value(3));
-        a.dn = trimmed(q, 4);
+        a.dn = trimmedInput(q, 4);
         a.issue = q.value(5).toInt();
-        group(out, text(q, 0), &PersonRange::applications, a);
+        group(out, inputText(q, 0), &PersonRange::applications, a);
     }
 }
 
@@ -585,7 +585,7 @@ void DayInputsReader::readExtraLong(const QStringList &empNos, const QDate &from
         e.date = Dialect::dateFromDb(q.value(1));
         e.hours = hours(q, 2);
         if (e.date.isValid())
-            group(out, text(q, 0), &PersonRange::extraLong, e);
+            group(out, inputText(q, 0), &PersonRange::extraLong, e);
     }
 }
 
@@ -596,8 +596,8 @@ void DayInputsReader::readFuzzyCodes(const QStringList &empNos, QHash<QString, P
             .arg(AccountTables::bookTable(QStringLiteral("PerTeam"), m_code), personCondition(int(empNos.size()))),
         empValues(empNos));
     while (nextRow(q)) {
-        const QString code = trimmed(q, 1);
-        auto it = out.find(text(q, 0));
+        const QString code = trimmedInput(q, 1);
+        auto it = out.find(inputText(q, 0));
         if (it != out.end() && !code.isEmpty())
             it->fuzzyCodes << code;
     }
@@ -624,7 +624,7 @@ void DayInputsReader::readApproved(const QStringList &empNos, const QDate &from,
     while (nextRow(q)) {
         if (q.value(2).toInt() != 1)
             continue;
-        auto it = out.find(text(q, 0));
+        auto it = out.find(inputText(q, 0));
         if (it != out.end())
             it->approvedDays.insert(Dialect::dateFromDb(q.value(1)));
     }

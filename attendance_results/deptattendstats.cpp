@@ -10,21 +10,21 @@ namespace {
 
 // The month figures and the name each sum goes by; the paid-leave sum has
 // always been read as yxj_tims.
-struct Figure {
+struct StatFigure {
     QString column;
     QString alias;
 };
 
-const QList<Figure> &figures()
+const QList<StatFigure> &statFigures()
 {
-    static const QList<Figure> list = [] {
-        QList<Figure> out;
+    static const QList<StatFigure> list = [] {
+        QList<StatFigure> out;
         for (const char *c : {"mwork_days", "rwork_days", "over_times", "late_times", "early_times", "absent_days",
                               "hover_times", "restover_times", "yxj_times", "wxj_times", "leave_times", "teamhours",
                               "nightfee", "late_cs", "early_cs", "absent_cs", "leave_cs", "leave_days", "rteamhours",
                               "rover_times", "qk_cs", "sjts", "bjts"}) {
             const QString name = QString::fromLatin1(c);
-            out << Figure{name, name == QLatin1String("yxj_times") ? QStringLiteral("yxj_tims") : name};
+            out << StatFigure{name, name == QLatin1String("yxj_times") ? QStringLiteral("yxj_tims") : name};
         }
         return out;
     }();
@@ -54,7 +54,7 @@ const QStringList &DeptAttendFigures()
 {
     static const QStringList names = [] {
         QStringList out;
-        for (const Figure &f : figures())
+        for (const StatFigure &f : statFigures())
             out << f.alias;
         out << QStringLiteral("water") << QStringLiteral("elect");
         return out;
@@ -65,7 +65,7 @@ const QStringList &DeptAttendFigures()
 QStringList DeptAttendDecimalFigures()
 {
     QStringList out;
-    for (const Figure &f : figures())
+    for (const StatFigure &f : statFigures())
         if (isDecimal(f.column))
             out << f.alias;
     out << QStringLiteral("water") << QStringLiteral("elect");
@@ -79,7 +79,7 @@ SqlPart DeptAttendQuery(DbKind kind, const AcctCode &code, bool hiddenLeftOut)
         throw DbError(QStringLiteral("帐套代码错误: %1").arg(code.text()));
     const QString twin = code.isBBook() ? QStringLiteral("K") : QString();
     QStringList sums;
-    for (const Figure &f : figures())
+    for (const StatFigure &f : statFigures())
         sums << QStringLiteral("%1 as %2").arg(sumOf(kind, f.column + twin, isDecimal(f.column)), f.alias);
     for (const char *c : {"water", "elect"})
         sums << QStringLiteral("%1 as %2").arg(sumOf(kind, QString::fromLatin1(c), true), QString::fromLatin1(c));

@@ -17,7 +17,7 @@ struct Fixed {
     bool numeric;
 };
 
-Report::GridReportColumn column(const QString &field, double widthMm, const QString &title, bool numeric)
+Report::GridReportColumn reportColumn(const QString &field, double widthMm, const QString &title, bool numeric)
 {
     Report::GridReportColumn c;
     c.field = field;
@@ -31,7 +31,7 @@ QList<Report::GridReportColumn> columnsOf(const QList<Fixed> &list)
 {
     QList<Report::GridReportColumn> out;
     for (const Fixed &f : list)
-        out << column(QString::fromLatin1(f.field), f.widthMm, QString::fromUtf8(f.title), f.numeric);
+        out << reportColumn(QString::fromLatin1(f.field), f.widthMm, QString::fromUtf8(f.title), f.numeric);
     return out;
 }
 
@@ -62,7 +62,7 @@ void fixedColumns(CrossTabKind kind, QList<Report::GridReportColumn> &before, QL
     }
 }
 
-const QString kPageMacro = QStringLiteral("[页号]");
+const QString kItemStatsPageMacro = QStringLiteral("[页号]");
 
 }  // namespace
 
@@ -112,7 +112,7 @@ Report::GridReport BuildItemStatsReport(const ItemStatsPrint &print)
     for (int d = 1; d <= 31; ++d) {
         const QString letter = WeekdayLetter(print.code, d);
         const QString head = letter.isEmpty() ? QString() : letter + u'~' + QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-        in.columns << column(QStringLiteral("v%1").arg(d), dayWidth, head, print.kind != CrossTabKind::AttDetail);
+        in.columns << reportColumn(QStringLiteral("v%1").arg(d), dayWidth, head, print.kind != CrossTabKind::AttDetail);
     }
     in.columns << after;
     in.rows = print.rows;
@@ -120,9 +120,9 @@ Report::GridReport BuildItemStatsReport(const ItemStatsPrint &print)
         o.needGroup = true;
         o.groupField = QStringLiteral("deptment");
         o.groupCaption = QStringLiteral("部门：");
-        o.footer = QStringLiteral("页号：") + kPageMacro;
+        o.footer = QStringLiteral("页号：") + kItemStatsPageMacro;
         o.macros = [](const QString &text, const Report::PageInfo &page) {
-            return QString(text).replace(kPageMacro, QStringLiteral("%1/%2").arg(page.page).arg(page.pages));
+            return QString(text).replace(kItemStatsPageMacro, QStringLiteral("%1/%2").arg(page.page).arg(page.pages));
         };
     }
     Report::GridReport report = Report::buildGridReport(in);

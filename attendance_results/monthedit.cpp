@@ -14,15 +14,15 @@ namespace MonthEdit {
 
 namespace {
 
-struct Figure {
+struct EditFigure {
     QString column;
     QString caption;
     bool zeroFill;
 };
 
-const QList<Figure> &figures()
+const QList<EditFigure> &editFigures()
 {
-    static const QList<Figure> f = {
+    static const QList<EditFigure> f = {
         {QStringLiteral("rwork_days"), QStringLiteral("上班天数"), true},
         {QStringLiteral("rteamhours"), QStringLiteral("上班小时"), true},
         {QStringLiteral("rover_times"), QStringLiteral("加班小时"), true},
@@ -59,7 +59,7 @@ const QStringList &FigureColumns()
 {
     static const QStringList c = [] {
         QStringList out;
-        for (const Figure &f : figures())
+        for (const EditFigure &f : editFigures())
             out << f.column;
         return out;
     }();
@@ -68,7 +68,7 @@ const QStringList &FigureColumns()
 
 QString CaptionOf(const QString &column)
 {
-    for (const Figure &f : figures())
+    for (const EditFigure &f : editFigures())
         if (f.column == column)
             return f.caption;
     return column;
@@ -78,7 +78,7 @@ const QStringList &ZeroFillColumns()
 {
     static const QStringList c = [] {
         QStringList out;
-        for (const Figure &f : figures())
+        for (const EditFigure &f : editFigures())
             if (f.zeroFill)
                 out << f.column;
         return out;

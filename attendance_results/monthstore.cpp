@@ -12,11 +12,11 @@ namespace {
 
 const QString kTotalLeave = QStringLiteral("exec At_TotalLeave :filename");
 const QString kTotalTransfers = QStringLiteral("exec At_TotalAttChg :filename");
-const QString kApproved = QStringLiteral("approved");
-const QString kCounted = QStringLiteral("否");
+const QString kApprovedColumn = QStringLiteral("approved");
+const QString kMonthListCounted = QStringLiteral("否");
 
 // The person fields the list shows beside the figures.
-const QStringList &personFields()
+const QStringList &monthPersonFields()
 {
     static const QStringList fields = {
         QStringLiteral("issue"),    QStringLiteral("emp_no"),  QStringLiteral("emp_name"),
@@ -46,7 +46,7 @@ QStringList MonthStore::figureFields()
     QStringList fields;
     for (const Attendance::FigureColumn &c : Attendance::MonthColumns())
         fields << c.name;
-    fields << kApproved;
+    fields << kApprovedColumn;
     return fields;
 }
 
@@ -54,7 +54,7 @@ SqlPart MonthStore::listQuery(Scope scope, const QString &key, PersonScope::Hidd
 {
     // the B books keep their figures in the twins: read under the plain
     // names, so the windows have one set of fields
-    QStringList columns = personFields();
+    QStringList columns = monthPersonFields();
     for (const QString &f : figureFields())
         columns << (isBBook() ? QStringLiteral("%1K AS %1").arg(f) : f);
 
@@ -68,7 +68,7 @@ SqlPart MonthStore::listQuery(Scope scope, const QString &key, PersonScope::Hidd
     q.sql = QStringLiteral("select %1 from %2 where %3 and %4 and (uncalatt=?)")
                 .arg(columns.join(u','), m_personTable, all.sql, term.sql);
     q.params = all.params + term.params;
-    q.params << kCounted;
+    q.params << kMonthListCounted;
     switch (scope) {
     case Scope::All:
         break;
@@ -100,7 +100,7 @@ SqlPart MonthStore::departmentPersonsQuery(const QString &deptNo, PersonScope::H
     q.sql = QStringLiteral("select emp_no,emp_name,dept_no,case when cz=1 then '%1' else '' end as lzstate from %2 "
                            "where %3 and %4 and (uncalatt=?) and (dept_no=?) order by emp_no, cz, issue")
                 .arg(kResignedMark, m_personTable, all.sql, term.sql);
-    q.params = all.params + term.params + QVariantList{kCounted, deptNo.trimmed()};
+    q.params = all.params + term.params + QVariantList{kMonthListCounted, deptNo.trimmed()};
     return q;
 }
 

@@ -111,7 +111,7 @@ QHash<QString, QList<TransferValues>> readTransfers(Database &db, const QString 
     return transfers;
 }
 
-const QString kNo = QStringLiteral("否");
+const QString kTotalsNo = QStringLiteral("否");
 
 // A figure as its column keeps it: hundredths, or a whole number.
 void writeFigure(BulkUpsert &w, qint64 v, bool decimal)
@@ -805,7 +805,7 @@ RowSet MonthTotals::maxMin(bool largest)
                                             "join %3 p on p.emp_no=a.emp_no and p.cz=0 "
                                             "where a.cz=0 and coalesce(p.uncalatt,?)=? order by a.emp_no, a.fdate")
                                  .arg(dailyColumnList(QStringLiteral("a.")), m_daily, m_person),
-                             {kNo, kNo});
+                             {kTotalsNo, kTotalsNo});
     DailyValues v{};
     while (nextRow(q)) {
         readDailyValues(q, 4, v);

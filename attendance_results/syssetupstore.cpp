@@ -78,7 +78,7 @@ const Range kRanges[] = {
 
 constexpr int kFolderLength = 100;
 
-bool isTrue(const QVariant &v)
+bool isSetupTrue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
@@ -87,19 +87,19 @@ bool isTrue(const QVariant &v)
     return v.toInt() != 0;
 }
 
-QString column(const char *name)
+QString columnName(const char *name)
 {
     return QString::fromLatin1(name);
 }
 
 // "HH:MM" of a day, nothing before or after.
-bool isDayClock(const QString &text)
+bool isSetupDayClock(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
     return re.match(text).hasMatch();
 }
 
-SysSetup trimmed(SysSetup s)
+SysSetup trimmedSetup(SysSetup s)
 {
     for (const Field<QString> &f : kTexts)
         s.*f.member = (s.*f.member).trimmed();
@@ -132,13 +132,13 @@ SysSetup SysSetupStore::load()
     const QSqlRecord rec = q.record();
     // PostgreSQL gives the names folded to lower case
     auto value = [&](const char *name) {
-        const int i = rec.indexOf(column(name));
-        return i >= 0 ? q.value(i) : q.value(column(name).toLower());
+        const int i = rec.indexOf(columnName(name));
+        return i >= 0 ? q.value(i) : q.value(columnName(name).toLower());
     };
     for (const Field<bool> &f : kFlags) {
         const QVariant v = value(f.column);
         if (!v.isNull())
-            s.*f.member = isTrue(v);
+            s.*f.member = isSetupTrue(v);
     }
     for (const Field<int> &f : kIntegers) {
         const QVariant v = value(f.column);
@@ -160,11 +160,11 @@ SysSetup SysSetupStore::load()
 
 std::optional<SysSetupRefused> SysSetupStore::check(const SysSetup &edited)
 {
-    const SysSetup s = trimmed(edited);
+    const SysSetup s = trimmedSetup(edited);
     if (s.enableJbApply && s.timeJbApply.isEmpty())
         return SysSetupRefused(QStringLiteral("你已经启用了加班申请登记,则\"未经登记的加班之下班时间最迟不得超过\"不能为空"),
                                QStringLiteral("time_jbapply"));
-    if (!s.timeJbApply.isEmpty() && !isDayClock(s.timeJbApply))
+    if (!s.timeJbApply.isEmpty() && !isSetupDayClock(s.timeJbApply))
         return SysSetupRefused(QStringLiteral("时间格式错误!"), QStringLiteral("time_jbapply"));
     if (s.empPhotoDir.size() > kFolderLength)
         return SysSetupRefused(QStringLiteral("路径太长，不能超过100个字符!"), QStringLiteral("EmpPhotoDir"));
@@ -173,7 +173,7 @@ std::optional<SysSetupRefused> SysSetupStore::check(const SysSetup &edited)
     for (const Range &r : kRanges) {
         for (const Field<int> &f : kIntegers) {
             if (qstrcmp(f.column, r.column) == 0 && (s.*f.member < r.low || s.*f.member > r.high))
-                return SysSetupRefused(QStringLiteral("数值超出范围!"), column(r.column));
+                return SysSetupRefused(QStringLiteral("数值超出范围!"), columnName(r.column));
         }
     }
     if (!LeaveUnits().contains(s.leaveUnit))
@@ -181,7 +181,7 @@ std::optional<SysSetupRefused> SysSetupStore::check(const SysSetup &edited)
     for (const Field<Decimal> &f : kAmounts) {
         const Decimal price = (s.*f.member).normalized();
         if (price.sign() < 0 || price.scale() > 4 || price >= Decimal(100000000000000LL))
-            return SysSetupRefused(QStringLiteral("数值超出范围!"), column(f.column));
+            return SysSetupRefused(QStringLiteral("数值超出范围!"), columnName(f.column));
     }
     return std::nullopt;
 }
@@ -190,23 +190,23 @@ void SysSetupStore::save(const SysSetup &edited)
 {
     if (const auto refused = check(edited))
         throw *refused;
-    const SysSetup s = trimmed(edited);
+    const SysSetup s = trimmedSetup(edited);
     QStringList columns;
     QVariantList values;
     for (const Field<bool> &f : kFlags) {
-        columns << column(f.column);
+        columns << columnName(f.column);
         values << int(s.*f.member);
     }
     for (const Field<int> &f : kIntegers) {
-        columns << column(f.column);
+        columns << columnName(f.column);
         values << s.*f.member;
     }
     for (const Field<QString> &f : kTexts) {
-        columns << column(f.column);
+        columns << columnName(f.column);
         values << s.*f.member;
     }
     for (const Field<Decimal> &f : kAmounts) {
-        columns << column(f.column);
+        columns << columnName(f.column);
         values << (s.*f.member).toSqlValue();
     }
 

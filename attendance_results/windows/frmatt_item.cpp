@@ -21,9 +21,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("考勤项目统计");
+const QString kItemStatsCaption = QStringLiteral("考勤项目统计");
 
-QPointer<TFrmAtt_Item> g_form;
+QPointer<TFrmAtt_Item> g_itemStatsForm;
 
 GridColumn column(const QString &field, int width, const QString &title)
 {
@@ -43,9 +43,9 @@ QVariant printed(const QVariant &v, bool decimal)
 
 TFrmAtt_Item::TFrmAtt_Item(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmAtt_Item"));
-    if (!g_form)
-        g_form = this;
+    m_list = new ListWindow(this, kItemStatsCaption, QStringLiteral("FrmAtt_Item"));
+    if (!g_itemStatsForm)
+        g_itemStatsForm = this;
     LoadRecordColors();
     // the account and book stay those the window was opened with
     m_accountCode = AcctCode(AccountCode);
@@ -82,9 +82,9 @@ TFrmAtt_Item::TFrmAtt_Item(QWidget *parent) : QWidget(parent)
 
     showReport = [this](const Report::Document &doc) {
         Report::PreviewDialog preview(doc, Report::PrintOptions(), [](const QString &text) { Msg::error(text); }, this);
-        preview.setWindowTitle(kCaption);
+        preview.setWindowTitle(kItemStatsCaption);
         // the preview's own export asks for the export right as well
-        preview.actExport->setEnabled(LoadWindowRights(kCaption).exportRows);
+        preview.actExport->setEnabled(LoadWindowRights(kItemStatsCaption).exportRows);
         preview.exec();
     };
 
@@ -181,14 +181,14 @@ void TFrmAtt_Item::applyFilters()
 void TFrmAtt_Item::ExportClick()
 {
     // the right is read again where the rows leave the program
-    if (!LoadWindowRights(kCaption).exportRows)
+    if (!LoadWindowRights(kItemStatsCaption).exportRows)
         return;
     ExportGrid(*DBGrid1);
 }
 
 void TFrmAtt_Item::PrintClick()
 {
-    if (!LoadWindowRights(kCaption).print)
+    if (!LoadWindowRights(kItemStatsCaption).print)
         return;
     using Kind = Attendance::CrossTabKind;
     const Kind kind = m_query.kind;
@@ -239,13 +239,13 @@ void TFrmAtt_Item::PrintClick()
 
 TFrmAtt_Item *AttItemForm()
 {
-    return g_form;
+    return g_itemStatsForm;
 }
 
 void ShowAttItemStats()
 {
-    const bool open = bool(g_form);
-    TFrmAtt_Item *form = ShowListWindow(g_form, [] { return new TFrmAtt_Item; }, true);
+    const bool open = bool(g_itemStatsForm);
+    TFrmAtt_Item *form = ShowListWindow(g_itemStatsForm, [] { return new TFrmAtt_Item; }, true);
     // brought back to the front: the rows as they are now
     if (open && form)
         runGuarded([form] { form->loadItem(); });

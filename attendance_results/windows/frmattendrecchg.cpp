@@ -32,7 +32,7 @@ using namespace Attendance;
 
 namespace {
 
-const QString kCaption = QStringLiteral("调动人员考勤明细");
+const QString kTransferDetailCaption = QStringLiteral("调动人员考勤明细");
 const QString kEditorCaption = QStringLiteral("调动人员考勤明细维护");
 const QString kIssue = QStringLiteral("issue");
 const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
@@ -40,7 +40,7 @@ const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据�
 // The edit right read where a row is written.
 bool MayEdit()
 {
-    return LoadWindowRights(kCaption).edit;
+    return LoadWindowRights(kTransferDetailCaption).edit;
 }
 
 QList<GridColumn> ListColumns()
@@ -72,7 +72,7 @@ QString PersonLabel(const QString &empNo, const QString &empName)
 
 TFrmAttendRecChg::TFrmAttendRecChg(QWidget *parent) : QWidget(parent), m_accountCode(AccountCode)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmAttendRecChg"));
+    m_list = new ListWindow(this, kTransferDetailCaption, QStringLiteral("FrmAttendRecChg"));
     dset1 = m_list->newModel({kIssue});
     DBGrid1 = m_list->addGrid(dset1);
 

@@ -56,9 +56,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("日出勤记录");
+const QString kDailyCaption = QStringLiteral("日出勤记录");
 const QString kLayoutSection = QStringLiteral("DailyProc");
-const QString kShowDetailKey = QStringLiteral("ShowDetail_Daily");
+const QString kDailyShowDetailKey = QStringLiteral("ShowDetail_Daily");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // 核准, 员工工号 and 员工姓名 stay in sight while the figures scroll
 constexpr int kFrozenColumns = 3;
@@ -131,7 +131,7 @@ QPointer<TfrmDailyProc> g_dailyProc;
 
 TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("frmDailyProc"));
+    m_list = new ListWindow(this, kDailyCaption, QStringLiteral("frmDailyProc"));
 
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
@@ -221,7 +221,7 @@ TfrmDailyProc::TfrmDailyProc(QWidget *parent) : QWidget(parent)
     // outside tree mode the list holds every row: no tree, no punches
     left->setVisible(m_treeMode);
 
-    m_list->keepChecked(cbShowDetail, kShowDetailKey);
+    m_list->keepChecked(cbShowDetail, kDailyShowDetailKey);
     DetailPane->setVisible(cbShowDetail->isChecked());
     connect(cbShowDetail, &QCheckBox::toggled, this, [this](bool on) {
         DetailPane->setVisible(on);
@@ -277,7 +277,7 @@ void TfrmDailyProc::buildHeader(QWidget *band)
 {
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QLabel(kCaption, band);
+    auto *title = new QLabel(kDailyCaption, band);
     QFont f = title->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
@@ -433,7 +433,7 @@ QWidget *TfrmDailyProc::buildStatusBar()
         {"请假报表(&L)", ShowLeaveReport}, {"异常报表(&U)", ShowAbnormityReport}};
     for (const auto &[text, open] : reports)
         m_list->addEntry(ReportMenu, QString::fromUtf8(text),
-                         m_list->command(ListRight::Print, [this, show = open] { show(this, kCaption); }));
+                         m_list->command(ListRight::Print, [this, show = open] { show(this, kDailyCaption); }));
     btnReports->setEnabled(rights().print);
     connect(btnReports, &QPushButton::clicked, this,
             [this] { ReportMenu->popup(btnReports->mapToGlobal(QPoint(0, -100))); });
@@ -1032,7 +1032,7 @@ void TfrmDailyProc::PunchAddClick()
         DailyRecords->rowCount() == 0)
         return;
     const QDate day = currentDay();
-    if (DailyHooks::editPunch(this, currentPerson(), 0, day, kCaption + QStringLiteral("补卡")))
+    if (DailyHooks::editPunch(this, currentPerson(), 0, day, kDailyCaption + QStringLiteral("补卡")))
         refresh();
 }
 
@@ -1056,7 +1056,7 @@ void TfrmDailyProc::PunchEditClick()
         return;
     }
     const QDate day = currentDay();
-    if (DailyHooks::editPunch(this, currentPerson(), issue, day, kCaption + QStringLiteral("修改")))
+    if (DailyHooks::editPunch(this, currentPerson(), issue, day, kDailyCaption + QStringLiteral("修改")))
         refresh();
 }
 
@@ -1105,7 +1105,7 @@ void TfrmDailyProc::MonthScheduleClick()
     const QString empNo = trimmedText(currentRowValues().value(QStringLiteral("emp_no")));
     if (empNo.isEmpty())
         return;
-    if (DailyHooks::editMonthSchedule(this, kCaption + QStringLiteral("修改"), empNo))
+    if (DailyHooks::editMonthSchedule(this, kDailyCaption + QStringLiteral("修改"), empNo))
         refresh();
 }
 
@@ -1122,7 +1122,7 @@ std::function<bool()> TfrmDailyProc::mayStillEdit() const
     // read again at each write: the right may be taken while the window
     // (and a dialog it opened) is open
     return [] {
-        if (LoadWindowRights(kCaption).edit)
+        if (LoadWindowRights(kDailyCaption).edit)
             return true;
         Msg::error(QStringLiteral("你没有权限访问此功能!"));
         return false;
@@ -1254,7 +1254,7 @@ void TfrmDailyProc::EditResultClick()
         keys.append({trimmedText(DailyRecords->value(r, QStringLiteral("emp_no"))),
                      Dialect::dateFromDb(DailyRecords->value(r, QStringLiteral("fdate")))});
     }
-    TFrmDailyProc_ad dialog(m_accountCode, kCaption + QStringLiteral("修改"), keys, at, mayStillEdit(), this);
+    TFrmDailyProc_ad dialog(m_accountCode, kDailyCaption + QStringLiteral("修改"), keys, at, mayStillEdit(), this);
     dialog.exec();
     if (dialog.saved())
         refresh();

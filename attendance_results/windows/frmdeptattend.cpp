@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("部门考勤统计");
+const QString kDeptAttendCaption = QStringLiteral("部门考勤统计");
 
-QPointer<TFrmDeptAttend> g_form;
+QPointer<TFrmDeptAttend> g_deptAttendForm;
 
 }  // namespace
 
@@ -41,9 +41,9 @@ QList<GridColumn> TFrmDeptAttend::columns()
 
 TFrmDeptAttend::TFrmDeptAttend(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmDeptAttend"));
-    if (!g_form)
-        g_form = this;
+    m_list = new ListWindow(this, kDeptAttendCaption, QStringLiteral("FrmDeptAttend"));
+    if (!g_deptAttendForm)
+        g_deptAttendForm = this;
     // the account and book stay those the window was opened with
     m_accountCode = AcctCode(AccountCode);
 
@@ -94,20 +94,20 @@ void TFrmDeptAttend::requery()
 void TFrmDeptAttend::ExportClick()
 {
     // the right is read again where the rows leave the program
-    if (!LoadWindowRights(kCaption).exportRows)
+    if (!LoadWindowRights(kDeptAttendCaption).exportRows)
         return;
     ExportGrid(*DBGrid1);
 }
 
 TFrmDeptAttend *DeptAttendForm()
 {
-    return g_form;
+    return g_deptAttendForm;
 }
 
 void ShowDeptAttend()
 {
-    const bool open = bool(g_form);
-    TFrmDeptAttend *form = ShowListWindow(g_form, [] { return new TFrmDeptAttend; }, true);
+    const bool open = bool(g_deptAttendForm);
+    TFrmDeptAttend *form = ShowListWindow(g_deptAttendForm, [] { return new TFrmDeptAttend; }, true);
     // brought back to the front: the sums as they are now
     if (open && form)
         runGuarded([form] { form->requery(); });

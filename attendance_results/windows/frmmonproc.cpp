@@ -33,9 +33,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("月出勤记录");
+const QString kMonthCaption = QStringLiteral("月出勤记录");
 // the detail pane's state between runs (Kother.ini)
-const QString kShowDetailKey = QStringLiteral("ShowDetail_Mon");
+const QString kMonthShowDetailKey = QStringLiteral("ShowDetail_Mon");
 
 // the one month results window the dialogs read
 QPointer<TFrmMonProc> g_monProcForm;
@@ -96,7 +96,7 @@ QList<GridColumn> detailColumns()
 
 TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, QStringLiteral("FrmMonProc"));
+    m_list = new ListWindow(this, kMonthCaption, QStringLiteral("FrmMonProc"));
     if (!g_monProcForm)
         g_monProcForm = this;
 
@@ -155,7 +155,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     F3BTN = m_list->addKey(Qt::Key_F3, QStringLiteral("F3更改"), edit);
     F6BTN = m_list->addKey(Qt::Key_F6, QStringLiteral("F6寻找"), m_list->command(ListRight::None, [this] { F6BTNClick(); }));
     // F8打印 and 打印(&P): the month report, with this window's rights
-    auto *printReport = m_list->command(ListRight::Print, [this] { ShowMonReport(this, kCaption); });
+    auto *printReport = m_list->command(ListRight::Print, [this] { ShowMonReport(this, kMonthCaption); });
     F8BTN = m_list->addKey(Qt::Key_F8, QStringLiteral("F8打印"), printReport);
     F10BTN = m_list->addKey(Qt::Key_F10, QStringLiteral("F10筛选"), m_list->command(ListRight::None, [this] { F10BTNClick(); }));
     EscBTN = m_list->addEscKey();
@@ -233,7 +233,7 @@ TFrmMonProc::TFrmMonProc(QWidget *parent) : QWidget(parent)
     });
 
     // the detail pane as it was left last time
-    m_list->keepChecked(cbShowDetail, kShowDetailKey);
+    m_list->keepChecked(cbShowDetail, kMonthShowDetailKey);
     DetailGrid->setVisible(cbShowDetail->isChecked());
 
     runGuarded([this] { buildTree(); });

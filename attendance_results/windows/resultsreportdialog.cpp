@@ -26,7 +26,7 @@
 
 namespace {
 
-QDateEdit *dateEdit(const QDate &day, QWidget *parent)
+QDateEdit *reportDateEdit(const QDate &day, QWidget *parent)
 {
     auto *e = new QDateEdit(day.isValid() ? day : QDate::currentDate(), parent);
     e->setCalendarPopup(true);
@@ -49,8 +49,8 @@ TResultsReportDialog::TResultsReportDialog(const Look &look, const QString &righ
     auto *layout = new QVBoxLayout(this);
 
     if (!look.dateLabel.isEmpty()) {
-        dtFrom = dateEdit(AccountTermFrom, this);
-        dtTo = dateEdit(AccountTermTo, this);
+        dtFrom = reportDateEdit(AccountTermFrom, this);
+        dtTo = reportDateEdit(AccountTermTo, this);
         auto *dates = new QHBoxLayout;
         dates->addWidget(new QLabel(look.dateLabel, this));
         dates->addWidget(dtFrom);

@@ -17,7 +17,7 @@
 
 namespace {
 
-QDateEdit *dateEdit(QWidget *parent, const QDate &date)
+QDateEdit *scopeDateEdit(QWidget *parent, const QDate &date)
 {
     auto *e = new QDateEdit(parent);
     e->setCalendarPopup(true);
@@ -30,8 +30,8 @@ QDateEdit *dateEdit(QWidget *parent, const QDate &date)
 
 QHBoxLayout *TermDatesRow(QWidget *parent, const QString &caption, QDateEdit *&from, QDateEdit *&to)
 {
-    from = dateEdit(parent, AccountTermFrom);
-    to = dateEdit(parent, AccountTermTo);
+    from = scopeDateEdit(parent, AccountTermFrom);
+    to = scopeDateEdit(parent, AccountTermTo);
     auto *dates = new QHBoxLayout;
     dates->addWidget(new QLabel(caption, parent));
     dates->addWidget(from);
