@@ -11,7 +11,7 @@ namespace Payroll {
 
 namespace {
 
-using I128 = __int128;
+using WideInt = __int128;
 
 enum class Fn : std::uint8_t {
     Abs, Ceiling, Floor, Round, Year, Month, Day, GetDate, DateAdd, DateDiff, DateName, DatePart, Str, Stuff,
@@ -24,7 +24,7 @@ struct FnName {
     Fn fn;
 };
 
-const FnName kFunctions[] = {
+const FnName kEvalFunctions[] = {
     {"ABS", Fn::Abs},           {"CEILING", Fn::Ceiling},   {"FLOOR", Fn::Floor},       {"ROUND", Fn::Round},
     {"YEAR", Fn::Year},         {"MONTH", Fn::Month},       {"DAY", Fn::Day},           {"GETDATE", Fn::GetDate},
     {"DATEADD", Fn::DateAdd},   {"DATEDIFF", Fn::DateDiff}, {"DATENAME", Fn::DateName}, {"DATEPART", Fn::DatePart},
@@ -183,7 +183,7 @@ public:
             break;
         case NodeKind::Call: {
             bool found = false;
-            for (const FnName &f : kFunctions)
+            for (const FnName &f : kEvalFunctions)
                 if (n.text == QLatin1String(f.name)) {
                     op.code = std::uint8_t(f.fn);
                     found = true;
@@ -589,7 +589,7 @@ private:
         const Value n = roundNumber(toNumber(v), 0, true);
         if (n.type() == ValueType::Int)
             return n.toInt();
-        const I128 m = n.units();
+        const WideInt m = n.units();
         if (m > INT64_MAX || m < INT64_MIN)
             throw FormulaRunError::outOfRange();
         return qint64(m);
@@ -659,9 +659,9 @@ private:
         return 0;
     }
 
-    static qint64 floorDiv(I128 a, qint64 b)
+    static qint64 floorDiv(WideInt a, qint64 b)
     {
-        I128 q = a / b;
+        WideInt q = a / b;
         if ((a % b != 0) && ((a < 0) != (b < 0)))
             --q;
         return qint64(q);
@@ -694,33 +694,33 @@ private:
     {
         const QDate date = d.date();
         const int secs = d.secondsOfDay();
-        auto months = [&](I128 add) {
-            const I128 total = I128(date.year()) * 12 + (date.month() - 1) + add;
-            if (total < 12 || total >= I128(10000) * 12)
+        auto months = [&](WideInt add) {
+            const WideInt total = WideInt(date.year()) * 12 + (date.month() - 1) + add;
+            if (total < 12 || total >= WideInt(10000) * 12)
                 throw FormulaRunError::argumentOutOfRange(o.name, 2);
             const int y = int(total / 12), m = int(total % 12) + 1;
             const int day = std::min(date.day(), QDate(y, m, 1).daysInMonth());
             return Value::dateTime(QDate(y, m, day), secs);
         };
-        auto seconds = [&](I128 add) {
-            const I128 total = d.units() + add;
+        auto seconds = [&](WideInt add) {
+            const WideInt total = d.units() + add;
             if (total < 0)
                 throw FormulaRunError::argumentOutOfRange(o.name, 2);
-            const I128 day = total / 86400;
+            const WideInt day = total / 86400;
             if (day > INT64_MAX)
                 throw FormulaRunError::argumentOutOfRange(o.name, 2);
             return checkedDay(qint64(day), int(total % 86400), o.name, 2);
         };
         switch (part) {
-        case Part::Year: return months(I128(n) * 12);
-        case Part::Quarter: return months(I128(n) * 3);
+        case Part::Year: return months(WideInt(n) * 12);
+        case Part::Quarter: return months(WideInt(n) * 3);
         case Part::Month: return months(n);
         case Part::DayOfYear:
         case Part::Day:
-        case Part::Weekday: return seconds(I128(n) * 86400);
-        case Part::Week: return seconds(I128(n) * 7 * 86400);
-        case Part::Hour: return seconds(I128(n) * 3600);
-        case Part::Minute: return seconds(I128(n) * 60);
+        case Part::Weekday: return seconds(WideInt(n) * 86400);
+        case Part::Week: return seconds(WideInt(n) * 7 * 86400);
+        case Part::Hour: return seconds(WideInt(n) * 3600);
+        case Part::Minute: return seconds(WideInt(n) * 60);
         case Part::Second: return seconds(n);
         case Part::Millisecond: return seconds(n / 1000);
         }
@@ -874,8 +874,8 @@ private:
             const qint64 start = intOf(a[1]), len = intOf(a[2]);
             if (len < 0)
                 throw FormulaRunError::argumentOutOfRange(o.name, 3);
-            const I128 from = std::max<qint64>(start, 1);
-            const I128 to = std::min<I128>(I128(start) + len - 1, charCount(s));  // 1-based, inclusive
+            const WideInt from = std::max<qint64>(start, 1);
+            const WideInt to = std::min<WideInt>(WideInt(start) + len - 1, charCount(s));  // 1-based, inclusive
             if (to < from)
                 return Value::text(QString());
             return Value::text(charMid(s, qint64(from - 1), qint64(to - from + 1)));
@@ -932,7 +932,7 @@ private:
             return v;
         auto whole = [&](qint64 lo, qint64 hi) {
             const Value n = roundNumber(toNumber(v), 0, true);
-            const I128 m = n.units();
+            const WideInt m = n.units();
             if (m < lo || m > hi)
                 throw FormulaRunError::outOfRange();
             return Value::integer(qint64(m));
@@ -957,7 +957,7 @@ private:
             const int scale = std::clamp(o.p2 > 0 ? o.p2 : 0, 0, int(Value::MaxScale));
             const Value r = rescaled(v, scale);
             // decimal(p,s) holds |v| < 10^(p-s): units below 10^p
-            I128 bound = 1;
+            WideInt bound = 1;
             for (int i = 0; i < std::min(precision, 38); ++i)
                 bound *= 10;
             if (precision < 38 && (r.units() >= bound || r.units() <= -bound))
@@ -1055,19 +1055,19 @@ Value finishPayValue(const Value &v, int digit, int roundOff)
     else
         throw std::logic_error("a pay item's formula gives a number");
     // at most 18 integer digits before rounding; the column's range follows
-    I128 units = n.units();
+    WideInt units = n.units();
     int scale = n.type() == ValueType::Int ? 0 : n.scale();
     auto pow10 = [](int e) {
-        I128 p = 1;
+        WideInt p = 1;
         for (int i = 0; i < e; ++i)
             p *= 10;
         return p;
     };
     if (scale > digit) {
-        const I128 d = pow10(scale - digit);
+        const WideInt d = pow10(scale - digit);
         const bool negative = units < 0;
-        I128 a = negative ? -units : units;
-        I128 q = a / d;
+        WideInt a = negative ? -units : units;
+        WideInt q = a / d;
         if ((a % d) * 2 >= d)
             ++q;
         units = negative ? -q : q;
@@ -1076,10 +1076,10 @@ Value finishPayValue(const Value &v, int digit, int roundOff)
     }
     scale = digit;
     if (roundOff > 0) {
-        const I128 unit = I128(roundOff) * pow10(digit);
+        const WideInt unit = WideInt(roundOff) * pow10(digit);
         units = units / unit * unit;
     }
-    const I128 limit = pow10(18);
+    const WideInt limit = pow10(18);
     if (units >= limit || units <= -limit)
         throw FormulaRunError(QStringLiteral("结果超出该工资项目的数值范围"));
     return Value::decimal(units, scale);

@@ -13,7 +13,7 @@ struct FunctionArity {
     int minArgs, maxArgs;  // maxArgs -1: no upper bound
 };
 
-const FunctionArity kFunctions[] = {
+const FunctionArity kFunctionArities[] = {
     {"ABS", 1, 1},       {"CEILING", 1, 1},   {"FLOOR", 1, 1},    {"ROUND", 2, 3},     {"YEAR", 1, 1},
     {"MONTH", 1, 1},     {"DAY", 1, 1},       {"GETDATE", 0, 0},  {"DATEADD", 3, 3},   {"DATEDIFF", 3, 3},
     {"DATENAME", 2, 2},  {"DATEPART", 2, 2},  {"STR", 1, 3},      {"STUFF", 4, 4},     {"LEFT", 2, 2},
@@ -25,7 +25,7 @@ const FunctionArity kFunctions[] = {
 
 const FunctionArity *findFunction(const QString &upper)
 {
-    for (const FunctionArity &f : kFunctions)
+    for (const FunctionArity &f : kFunctionArities)
         if (upper == QLatin1String(f.name))
             return &f;
     return nullptr;

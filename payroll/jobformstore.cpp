@@ -14,7 +14,7 @@ namespace {
 const QString kNoRecord = u"没有记录可操作!"_s;
 
 // A typed number, null when empty.
-QVariant typedNumber(const QString &text, int scale, const QString &message, const QString &field)
+QVariant typedFormNumber(const QString &text, int scale, const QString &message, const QString &field)
 {
     const std::optional<Decimal> d = TypedPieceNumber(text, scale, message, field);
     return d ? d->toSqlValue() : QVariant();
@@ -97,7 +97,7 @@ void JobFormStore::saveProduct(const QString &jobNo, const JobProdRow &input, co
         throw PieceRefused(u"没有这个产品编号!"_s, u"prd_no"_s);
     const QVariantList copied{p.value(0), p.value(1), p.value(2)};
     p.finish();
-    const QVariant qty = typedNumber(input.qty, 3, u"生产数量必须是不小于0的数字，最多3位小数!"_s, u"qty"_s);
+    const QVariant qty = typedFormNumber(input.qty, 3, u"生产数量必须是不小于0的数字，最多3位小数!"_s, u"qty"_s);
     const bool adding = storedPrdNo.isEmpty();
     const QString exists = u"select 1 from jobprod where job_no=? and prd_no=?"_s;
     if (!adding && !m_db.hasRows(exists, {jobNo, storedPrdNo}))
@@ -130,7 +130,7 @@ void JobFormStore::saveProcess(const QString &jobNo, const QString &prdNo, const
     const QVariant extraName = m_db.scalar(u"select extra_name from Extra where extra_no=?"_s, {extraNo});
     if (!extraName.isValid())
         throw PieceRefused(u"没有这个工序编号!"_s, u"extra_no"_s);
-    const QVariant price = typedNumber(input.price, 4, u"单价必须是不小于0的数字，最多4位小数!"_s, u"price"_s);
+    const QVariant price = typedFormNumber(input.price, 4, u"单价必须是不小于0的数字，最多4位小数!"_s, u"price"_s);
     const bool adding = storedExtraNo.isEmpty();
     const QString exists = u"select 1 from jobextra where job_no=? and prd_no=? and extra_no=?"_s;
     if (!adding && !m_db.hasRows(exists, {jobNo, prdNo, storedExtraNo}))

@@ -16,7 +16,7 @@ namespace Payroll {
 
 namespace {
 
-const QString kTable = u"paychange"_s;
+const QString kPayChangeTable = u"paychange"_s;
 
 struct LivePerson {
     qint64 issue = 0;
@@ -57,7 +57,7 @@ PayChangeStore::PayChangeStore(Database &db, const QString &accountCode)
 
 SqlPart PayChangeStore::listQuery()
 {
-    return SqlPart{u"select * from %1 where cz=0 order by emp_no, ChangeDate, issue"_s.arg(kTable), {}};
+    return SqlPart{u"select * from %1 where cz=0 order by emp_no, ChangeDate, issue"_s.arg(kPayChangeTable), {}};
 }
 
 std::optional<CurrentPay> PayChangeStore::current(const QString &empNo)
@@ -72,7 +72,7 @@ std::optional<CurrentPay> PayChangeStore::current(const QString &empNo)
 void PayChangeStore::add(const QStringList &empNos, const SalaryChange &change)
 {
     const QString insert = u"insert into %1 (emp_no, emp_name, dept_no, deptment, OldSalary, NewSalary, OldPayType, "
-                           u"NewPayType, ChangeDate, reason, approved, cz) values (?,?,?,?,?,?,?,?,?,?,?,0)"_s.arg(kTable);
+                           u"NewPayType, ChangeDate, reason, approved, cz) values (?,?,?,?,?,?,?,?,?,?,?,0)"_s.arg(kPayChangeTable);
     const QString update = u"update %1 set salary=?, paytype=? where issue=?"_s.arg(m_personTable);
     Transaction tx(m_db);
     // the persons' locks in the one order before their rows are read
@@ -98,32 +98,32 @@ void PayChangeStore::add(const QStringList &empNos, const SalaryChange &change)
 
 bool PayChangeStore::isLatest(qint64 issue)
 {
-    QSqlQuery q = m_db.query(u"select emp_no, ChangeDate from %1 where issue=?"_s.arg(kTable), {issue});
+    QSqlQuery q = m_db.query(u"select emp_no, ChangeDate from %1 where issue=?"_s.arg(kPayChangeTable), {issue});
     if (!nextRow(q))
         return false;
     const QString empNo = q.value(0).toString();
     const QVariant date = q.value(1);
     q.finish();
     if (date.isNull())
-        return !m_db.hasRows(u"select 1 from %1 where emp_no=? and cz=0 and issue>? and ChangeDate is null"_s.arg(kTable),
+        return !m_db.hasRows(u"select 1 from %1 where emp_no=? and cz=0 and issue>? and ChangeDate is null"_s.arg(kPayChangeTable),
                              {empNo, issue});
     const QVariant day = Dialect::dateToDb(m_db.kind(), Dialect::dateFromDb(date));
     return !m_db.hasRows(u"select 1 from %1 where emp_no=? and cz=0 and issue<>? and "
-                         u"(ChangeDate>? or (ChangeDate=? and issue>?))"_s.arg(kTable),
+                         u"(ChangeDate>? or (ChangeDate=? and issue>?))"_s.arg(kPayChangeTable),
                          {empNo, issue, day, day, issue});
 }
 
 void PayChangeStore::edit(qint64 issue, const SalaryChange &change)
 {
     Transaction tx(m_db);
-    QSqlQuery q = m_db.query(u"select emp_no from %1 where issue=?"_s.arg(kTable), {issue});
+    QSqlQuery q = m_db.query(u"select emp_no from %1 where issue=?"_s.arg(kPayChangeTable), {issue});
     if (!nextRow(q))
         throw DbError(u"该记录已被删除"_s);
     const QString empNo = q.value(0).toString().trimmed();
     q.finish();
     // the person's lock before the changes of the person are compared
     PersonLock::Take(m_db, AcctCode(m_code), {empNo});
-    m_db.exec(u"update %1 set NewPayType=?, NewSalary=?, reason=?, approved=?, ChangeDate=? where issue=?"_s.arg(kTable),
+    m_db.exec(u"update %1 set NewPayType=?, NewSalary=?, reason=?, approved=?, ChangeDate=? where issue=?"_s.arg(kPayChangeTable),
               {change.payType, change.salary.toString(2), change.reason, change.approved,
                Dialect::dateToDb(m_db.kind(), change.date), issue});
     if (isLatest(issue)) {

@@ -23,17 +23,17 @@ const QString PayEdit::kBatchNobody = u"没有符合条件的人员，没有修�
 
 namespace {
 
-const QString kNoRight = u"你没有权限访问此功能!"_s;
+const QString kEditNoRight = u"你没有权限访问此功能!"_s;
 const QString kNotANumber = u"请输入数值!"_s;
 
 // A refusal found inside the transaction: it rolls back, the clerk sees the text.
-struct Refused {
+struct EditRefused {
     QString message;
 };
 
 // The typed text as an exact number; nothing for an empty text or any other
 // text that is no number (never 0).
-std::optional<Decimal> typedNumber(const QString &typed)
+std::optional<Decimal> typedPayValue(const QString &typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -55,7 +55,7 @@ const Item &inputItem(const QList<Item> &items, const QString &name, const QStri
                 break;
             return i;
         }
-    throw Refused{u"“%1”不是工资帐套“%2”的录入项目!"_s.arg(name, payAccount)};
+    throw EditRefused{u"“%1”不是工资帐套“%2”的录入项目!"_s.arg(name, payAccount)};
 }
 
 bool meets(const std::optional<Decimal> &stored, Comparison comparison, const Decimal &value)
@@ -135,7 +135,7 @@ QString outOfRange(const QString &empNo, const Item &item)
     return u"员工 %1 的工资项目“%2”超出了数值范围（整数部分最多%3位）!"_s.arg(empNo, item.name).arg(18 - item.digit);
 }
 
-// The typed values as numbers at their items' digits; throws Refused for a
+// The typed values as numbers at their items' digits; throws EditRefused for a
 // text that is no number, an item that is no input item, a value the
 // column cannot hold.
 RowWrite typedRow(const QList<Item> &items, const QString &payAccount, const QString &empNo,
@@ -146,13 +146,13 @@ RowWrite typedRow(const QList<Item> &items, const QString &payAccount, const QSt
         const Item &item = inputItem(items, typed.item, payAccount);
         Decimal value;
         if (!typed.text.trimmed().isEmpty()) {
-            const std::optional<Decimal> n = typedNumber(typed.text);
+            const std::optional<Decimal> n = typedPayValue(typed.text);
             if (!n)
-                throw Refused{u"“%1”不是有效的数值!"_s.arg(typed.text.trimmed())};
+                throw EditRefused{u"“%1”不是有效的数值!"_s.arg(typed.text.trimmed())};
             value = n->rounded(item.digit);
         }
         if (!PaySheetStore::fitsColumn(value, item.digit))
-            throw Refused{outOfRange(empNo, item)};
+            throw EditRefused{outOfRange(empNo, item)};
         row.values.append({&item, value});
     }
     return row;
@@ -183,15 +183,15 @@ PayPersons PayEdit::editedPersons(const PaySheetStore &store, const QString &pay
     if (m_db.hasRows(u"select 1 from %1 where emp_no=? and %2=? and %3"_s.arg(store.personTable(),
                                                                              store.membershipColumn(), any.sql),
                      QVariantList{empNo, payAccount} + any.params))
-        throw Refused{u"员工 %1 已离职，工资不能修改!"_s.arg(empNo)};
-    throw Refused{u"没有这个员工工号!"_s};
+        throw EditRefused{u"员工 %1 已离职，工资不能修改!"_s.arg(empNo)};
+    throw EditRefused{u"没有这个员工工号!"_s};
 }
 
 PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empNo, const QList<TypedValue> &values)
 {
     PayEditResult result;
     if (!m_canEdit) {
-        result.message = kNoRight;
+        result.message = kEditNoRight;
         return result;
     }
     try {
@@ -216,7 +216,7 @@ PayEditResult PayEdit::editPerson(const QString &payAccount, const QString &empN
         tx.commit();
         result.ok = true;
         result.changed = 1;
-    } catch (const Refused &r) {
+    } catch (const EditRefused &r) {
         result.message = r.message;
     } catch (const DbError &e) {
         result.message = u"执行该操作发生错误!\n"_s + e.reason();
@@ -247,7 +247,7 @@ PayPreviewResult PayEdit::previewPerson(const QString &payAccount, const QString
         for (const Item &item : items)
             result.values.insert(item.name, preview.values.value(item.code));
         result.ok = true;
-    } catch (const Refused &r) {
+    } catch (const EditRefused &r) {
         result.message = r.message;
     } catch (const DbError &e) {
         result.message = u"执行该操作发生错误!\n"_s + e.reason();
@@ -261,12 +261,12 @@ QString PayEdit::refusalOf(const BatchEdit &edit)
         return u"请选择一个工资项目!"_s;
     if (!edit.operation)
         return u"请选择一个操作方式!"_s;
-    const std::optional<Decimal> operand = typedNumber(edit.value);
+    const std::optional<Decimal> operand = typedPayValue(edit.value);
     if (!operand)
         return kNotANumber;
     if (*edit.operation == BatchOperation::Divide && operand->isZero())
         return u"除数不能为0!"_s;
-    if (edit.condition && !typedNumber(edit.condition->value))
+    if (edit.condition && !typedPayValue(edit.condition->value))
         return kNotANumber;
     return QString();
 }
@@ -280,13 +280,13 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
         return result;
     };
     if (!m_canEdit)
-        return refuse(kNoRight);
+        return refuse(kEditNoRight);
     if (const QString refusal = refusalOf(edit); !refusal.isEmpty())
         return refuse(refusal);
-    const Decimal operand = *typedNumber(edit.value);
+    const Decimal operand = *typedPayValue(edit.value);
     std::optional<Decimal> conditionValue;
     if (edit.condition)
-        conditionValue = typedNumber(edit.condition->value);
+        conditionValue = typedPayValue(edit.condition->value);
     if (edit.empNos.isEmpty())
         return refuse(u"请选择人员!"_s);
 
@@ -306,7 +306,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
                 if (i.name == edit.condition->item)
                     conditionItem = &i;
             if (!conditionItem)
-                throw Refused{u"不认识的项目[%1]"_s.arg(edit.condition->item)};
+                throw EditRefused{u"不认识的项目[%1]"_s.arg(edit.condition->item)};
         }
 
         QStringList columns;
@@ -345,10 +345,10 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
                 try {
                     value = applied(*edit.operation, Decimal::fromVariant(q.value(c + 2)), operand, item.digit);
                 } catch (const DecimalOverflow &) {
-                    throw Refused{outOfRange(empNo, item)};
+                    throw EditRefused{outOfRange(empNo, item)};
                 }
                 if (!PaySheetStore::fitsColumn(value, item.digit))
-                    throw Refused{outOfRange(empNo, item)};
+                    throw EditRefused{outOfRange(empNo, item)};
                 row.values.append({&item, value});
             }
             rows << row;
@@ -375,7 +375,7 @@ PayEditResult PayEdit::editBatch(const BatchEdit &edit)
         result.ok = true;
         result.changed = int(rows.size());
         result.message = rows.isEmpty() ? kBatchNobody : kBatchDone + u"\n共修改%1人。"_s.arg(rows.size());
-    } catch (const Refused &r) {
+    } catch (const EditRefused &r) {
         result.message = r.message;
     } catch (const DbError &e) {
         result.message = u"执行该操作发生错误!\n"_s + e.reason();

@@ -26,7 +26,7 @@ const QString PayImport::kBlank = u"<空白>"_s;
 
 namespace {
 
-const QString kNoRight = u"你没有权限访问此功能!"_s;
+const QString kImportNoRight = u"你没有权限访问此功能!"_s;
 
 // The fields a row may find its person by: the column and its caption.
 struct MatchField {
@@ -56,7 +56,7 @@ constexpr int kEntryChars = 200;
 constexpr int kAmountChars = 40;
 
 // A refusal found before anything is written.
-struct Refused {
+struct ImportRefused {
     QString message;
 };
 
@@ -294,7 +294,7 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
 {
     PayImportResult result;
     if (!m_canEdit) {
-        result.failure = kNoRight;
+        result.failure = kImportNoRight;
         return result;
     }
     const QString matchCode = matchColumn(request.match);
@@ -306,11 +306,11 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
             if (m.code.compare(matchCode, Qt::CaseInsensitive) == 0 && !mappedHeader(m).isEmpty())
                 matchRow = &m;
         if (!matchRow)
-            throw Refused{u"“"_s + matchCaption(request.match) + u"”还没有相匹配的项目!"_s};
+            throw ImportRefused{u"“"_s + matchCaption(request.match) + u"”还没有相匹配的项目!"_s};
         const auto columnOf = [&sheet](const QString &header) {
             const int column = FindExcelColumn(header, sheet);
             if (column == 0)
-                throw Refused{u"文件的第一行没有“%1”这个项目!"_s.arg(header)};
+                throw ImportRefused{u"文件的第一行没有“%1”这个项目!"_s.arg(header)};
             return column;
         };
         result.matchHeader = mappedHeader(*matchRow);
@@ -326,11 +326,11 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
                 return i.code.compare(m.code, Qt::CaseInsensitive) == 0;
             });
             if (item == items.end() || !item->isInput())
-                throw Refused{u"“%1”不是工资帐套“%2”的录入项目!"_s.arg(m.caption, request.payAccount)};
+                throw ImportRefused{u"“%1”不是工资帐套“%2”的录入项目!"_s.arg(m.caption, request.payAccount)};
             mapped.append({*item, columnOf(mappedHeader(m))});
         }
         if (mapped.isEmpty())
-            throw Refused{u"没有为任何工资项目选择文件项目!"_s};
+            throw ImportRefused{u"没有为任何工资项目选择文件项目!"_s};
 
         const int keyWidth = matchWidth(store.personTable(), matchCode);
         const QString scope = PersonScope::condition(
@@ -447,7 +447,7 @@ PayImportResult PayImport::importSheet(const PayImportRequest &request, const Sh
             TableChanges::announceAfterCommit(m_db, {store.personTable()});
         tx.commit();
         result.ok = true;
-    } catch (const Refused &r) {
+    } catch (const ImportRefused &r) {
         result.failure = r.message;
     } catch (const DbError &e) {
         result.failure = (row > 0 ? u"导入第%1行时出错，没有导入任何记录!\n"_s.arg(row)

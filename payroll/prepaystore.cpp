@@ -18,7 +18,7 @@ namespace Payroll {
 
 namespace {
 
-const QString kTable = u"PersonPrePay"_s;
+const QString kPrePayTable = u"PersonPrePay"_s;
 
 // "in" and "out" are words of SQL
 QString inColumn()
@@ -76,7 +76,7 @@ namespace PrePayBalances {
 void recalcRunning(Database &db, const QString &empNo)
 {
     QSqlQuery q = db.query(u"select issue, %1, %2 from %3 where emp_no=? and cz=0 order by %4, issue"_s.arg(
-                               inColumn(), outColumn(), kTable, Dialect::quoteIdent(u"date"_s)),
+                               inColumn(), outColumn(), kPrePayTable, Dialect::quoteIdent(u"date"_s)),
                            {empNo});
     QList<std::pair<qint64, Decimal>> rows;
     Decimal running;
@@ -85,7 +85,7 @@ void recalcRunning(Database &db, const QString &empNo)
         rows.append({q.value(0).toLongLong(), running});
     }
     q.finish();
-    const QString update = u"update %1 set bal=? where issue=?"_s.arg(kTable);
+    const QString update = u"update %1 set bal=? where issue=?"_s.arg(kPrePayTable);
     for (const auto &row : rows)
         db.exec(update, {row.second.toString(2), row.first});
 }
@@ -93,7 +93,7 @@ void recalcRunning(Database &db, const QString &empNo)
 Decimal owedUpTo(Database &db, const QString &empNo, const QDate &lastDay)
 {
     QSqlQuery q = db.query(u"select coalesce(sum(%1),0), coalesce(sum(%2),0) from %3 where emp_no=? and cz=0 and %4<=?"_s
-                               .arg(inColumn(), outColumn(), kTable, Dialect::quoteIdent(u"date"_s)),
+                               .arg(inColumn(), outColumn(), kPrePayTable, Dialect::quoteIdent(u"date"_s)),
                            {empNo, Dialect::dateToDb(db.kind(), lastDay)});
     if (!nextRow(q))
         return Decimal();
@@ -121,7 +121,7 @@ PrePayStore::PrePayStore(Database &db, const QString &accountCode, PersonScope::
 
 SqlPart PrePayStore::listQuery()
 {
-    return SqlPart{u"select * from %1 where cz=0 order by emp_no, %2, issue"_s.arg(kTable, Dialect::quoteIdent(u"date"_s)),
+    return SqlPart{u"select * from %1 where cz=0 order by emp_no, %2, issue"_s.arg(kPrePayTable, Dialect::quoteIdent(u"date"_s)),
                    {}};
 }
 
@@ -166,7 +166,7 @@ void PrePayStore::add(const QStringList &empNos, const PrePayEntry &entry)
         throw PrePayRefused{u"以下员工不在职，不能登记借支："_s + missing.join(u'，')};
 
     const QString insert = u"insert into %1 (emp_no, emp_name, dept_no, deptment, style, %2, %3, %4, reason, accname, cz) "
-                           u"values (?,?,?,?,?,?,?,?,?,?,0)"_s.arg(kTable, inColumn(), outColumn(),
+                           u"values (?,?,?,?,?,?,?,?,?,?,0)"_s.arg(kPrePayTable, inColumn(), outColumn(),
                                                                    Dialect::quoteIdent(u"date"_s));
     for (const Found &f : found) {
         m_db.exec(insert, {f.empNo, f.name, f.deptNo, f.dept, entry.style, entry.in, entry.out,
@@ -179,7 +179,7 @@ void PrePayStore::add(const QStringList &empNos, const PrePayEntry &entry)
 
 QString PrePayStore::empNoOf(qint64 issue)
 {
-    QSqlQuery q = m_db.query(u"select emp_no from %1 where issue=?"_s.arg(kTable), {issue});
+    QSqlQuery q = m_db.query(u"select emp_no from %1 where issue=?"_s.arg(kPrePayTable), {issue});
     if (!nextRow(q))
         throw DbError(u"该记录已被删除"_s);
     return q.value(0).toString().trimmed();
@@ -190,7 +190,7 @@ void PrePayStore::edit(qint64 issue, const PrePayEntry &entry)
     Transaction tx(m_db);
     const QString empNo = empNoOf(issue);
     m_db.exec(u"update %1 set style=?, %2=?, %3=?, reason=?, cz=0, %4=? where issue=?"_s.arg(
-                  kTable, inColumn(), outColumn(), Dialect::quoteIdent(u"date"_s)),
+                  kPrePayTable, inColumn(), outColumn(), Dialect::quoteIdent(u"date"_s)),
               {entry.style, entry.in, entry.out, entry.reason.isEmpty() ? QVariant() : QVariant(entry.reason),
                Dialect::dateToDb(m_db.kind(), entry.date), issue});
     recompute(empNo);
@@ -201,7 +201,7 @@ void PrePayStore::remove(qint64 issue)
 {
     Transaction tx(m_db);
     const QString empNo = empNoOf(issue);
-    m_db.exec(u"delete from %1 where issue=?"_s.arg(kTable), {issue});
+    m_db.exec(u"delete from %1 where issue=?"_s.arg(kPrePayTable), {issue});
     recompute(empNo);
     tx.commit();
 }

@@ -24,7 +24,7 @@ namespace PretPrint {
 
 namespace {
 
-const QString kTable = u"gzttdform"_s;
+const QString kLayoutTable = u"gzttdform"_s;
 const QString kIniSection = u"套打"_s;
 const QString kIniPictureKey = u"Picture"_s;
 
@@ -40,14 +40,14 @@ double dpiOf(int dotsPerMeter)
     return std::abs(dpi - whole) < 0.05 ? whole : dpi;
 }
 
-Decimal decimalOf(double dpi)
+Decimal dpiDecimal(double dpi)
 {
     return Decimal::fromVariantOrZero(QVariant(dpi));
 }
 
 Decimal mmOf(int px, double dpi)
 {
-    return (Decimal(px) * Decimal::fromUnits(254, 1)).dividedBy(decimalOf(dpi), 2);
+    return (Decimal(px) * Decimal::fromUnits(254, 1)).dividedBy(dpiDecimal(dpi), 2);
 }
 
 int pxOf(const Decimal &mm, double dpi)
@@ -150,7 +150,7 @@ QPoint PictureView::toPicture(const QPoint &panelPx) const
 QList<Placement> LayoutStore::placements()
 {
     QSqlQuery rows = m_db.query(u"select fldname, caption, %1, %2, pleft, ptop from %3 order by fldname"_s.arg(
-        q("left"), q("top"), kTable));
+        q("left"), q("top"), kLayoutTable));
     QList<Placement> out;
     while (nextRow(rows)) {
         Placement p;
@@ -175,13 +175,13 @@ void LayoutStore::saveAll(const QList<Placement> &placements)
     Transaction tx(m_db);
     for (const Placement &p : placements) {
         const QSqlQuery done = m_db.exec(
-            u"update %1 set %2=?, %3=?, pleft=?, ptop=? where caption=?"_s.arg(kTable, q("left"), q("top")),
+            u"update %1 set %2=?, %3=?, pleft=?, ptop=? where caption=?"_s.arg(kLayoutTable, q("left"), q("top")),
             {p.leftMm.rounded(2).toSqlValue(), p.topMm.rounded(2).toSqlValue(), p.pleft, p.ptop, p.caption});
         if (done.numRowsAffected() <= 0)
             throw DbError(u"套打设置中没有“%1”的记录"_s.arg(p.caption));
     }
     tx.commit();
-    TableChanges::announceAfterCommit(m_db, {kTable});
+    TableChanges::announceAfterCommit(m_db, {kLayoutTable});
 }
 
 // ---- the stationery picture

@@ -51,7 +51,7 @@ QList<BankPersonValues> samplePersons()
     return out;
 }
 
-QComboBox *listOf(const QStringList &texts, QWidget *parent)
+QComboBox *choiceList(const QStringList &texts, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->addItems(texts);
@@ -81,7 +81,7 @@ TFrmBankAgentFormat::TFrmBankAgentFormat(const QString &bank, bool canEdit, QWid
     sePartCount->setRange(1, BankFormat::kMaxParts);
     head->addWidget(sePartCount);
     head->addWidget(new QLabel(u"分隔符:"_s, this));
-    cbxSeparator = listOf(BankSeparator::all(), this);
+    cbxSeparator = choiceList(BankSeparator::all(), this);
     head->addWidget(cbxSeparator);
     edOther = new QLineEdit(this);
     edOther->setMaxLength(10);
@@ -97,18 +97,18 @@ TFrmBankAgentFormat::TFrmBankAgentFormat(const QString &bank, bool canEdit, QWid
 
     auto *partBox = new QGroupBox(this);
     auto *grid = new QGridLayout(partBox);
-    cbxContent = listOf(BankContent::all(), partBox);
+    cbxContent = choiceList(BankContent::all(), partBox);
     edOtherText = new QLineEdit(partBox);
     edOtherText->setMaxLength(50);
     edPrefix = new QLineEdit(partBox);
     edPrefix->setMaxLength(20);
     edSuffix = new QLineEdit(partBox);
     edSuffix->setMaxLength(20);
-    cbxWidthStyle = listOf({BankWidth::Actual, BankWidth::Fixed}, partBox);
+    cbxWidthStyle = choiceList({BankWidth::Actual, BankWidth::Fixed}, partBox);
     seWidth = new QSpinBox(partBox);
     seWidth->setRange(1, BankFormat::kMaxWidth);
-    cbxPadSide = listOf({BankPad::Left, BankPad::Right}, partBox);
-    cbxPadChar = listOf({BankPad::Blank, BankPad::Zero}, partBox);
+    cbxPadSide = choiceList({BankPad::Left, BankPad::Right}, partBox);
+    cbxPadChar = choiceList({BankPad::Blank, BankPad::Zero}, partBox);
     int row = 0;
     const auto place = [&](const QString &label, QWidget *w, int column) {
         grid->addWidget(new QLabel(label, partBox), row, column * 2);

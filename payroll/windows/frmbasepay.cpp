@@ -31,9 +31,9 @@
 
 namespace {
 
-QPointer<TFrmBasePay> g_form;
+QPointer<TFrmBasePay> g_basePayForm;
 
-const QColor kInputColor(255, 255, 255);
+const QColor kBasePayInputColor(255, 255, 255);
 
 QList<GridColumn> defaultColumns()
 {
@@ -106,8 +106,8 @@ TFrmBasePay::TFrmBasePay(QWidget *parent) : QWidget(parent)
 {
     m_list = new ListWindow(this, kBasePayCaption, QStringLiteral("FrmBasePay"));
     resize(1000, 600);
-    if (!g_form)
-        g_form = this;
+    if (!g_basePayForm)
+        g_basePayForm = this;
     // the account and book stay those the window was opened with
     m_store = std::make_unique<Payroll::BasePayStore>(DMSYS->ADOConnection1, AccountCode);
 
@@ -117,7 +117,7 @@ TFrmBasePay::TFrmBasePay(QWidget *parent) : QWidget(parent)
     dset1->setPoster([this](int row, const QString &field, const QString &text) { return postValue(row, field, text); });
     dset1->setCellColorFunction([this](int, int column, GridModel::CellColors &colors) {
         colors.foreground = Qt::black;
-        colors.background = dset1->isEditableColumn(column) ? kInputColor : kReadOnlyCellColor;
+        colors.background = dset1->isEditableColumn(column) ? kBasePayInputColor : kReadOnlyCellColor;
         return true;
     });
     DBGrid1 = m_list->addGrid(dset1);
@@ -294,10 +294,10 @@ void TFrmBasePay::closeEvent(QCloseEvent *event)
 
 TFrmBasePay *BasePayForm()
 {
-    return g_form.data();
+    return g_basePayForm.data();
 }
 
 void OpenBasePayList()
 {
-    ShowListWindow(g_form, [] { return new TFrmBasePay; }, true);
+    ShowListWindow(g_basePayForm, [] { return new TFrmBasePay; }, true);
 }

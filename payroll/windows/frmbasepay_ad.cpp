@@ -29,7 +29,7 @@
 
 namespace {
 
-QLineEdit *shown(QWidget *parent)
+QLineEdit *unfocusedReadOnlyEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setReadOnly(true);
@@ -55,7 +55,7 @@ TFrmBasePay_ad::TFrmBasePay_ad(Payroll::BasePayStore &store, qint64 issue, const
     auto *form = new QFormLayout;
     for (QLineEdit **e : {&edtEmpNo, &edtEmpName, &edtSex, &edtEdu, &edtBirth, &edtInDate, &edtRzDate, &edtZw, &edtDept,
                           &edtGz})
-        *e = shown(this);
+        *e = unfocusedReadOnlyEdit(this);
     cbxPayType = new QComboBox(this);
     cbxPayType->addItems(Payroll::kPayTypes);
     cbxPayType->setCurrentIndex(-1);

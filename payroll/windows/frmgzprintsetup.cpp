@@ -44,7 +44,7 @@ const QString kNote =
     "如果列头显示使用了“~”或者有列头分组，那么列头为双行，否则单行。6、符号“~”和列头分组在工资条打印中不起作用。"_s;
 const QString kAskSave = u"页面设置已修改，是否保存?"_s;
 const QString kNoRecords = u"没有记录可操作!"_s;
-const QString kSaveFailed = u"执行该操作发生错误,数据保存失败!"_s;
+const QString kPrintSetupSaveFailed = u"执行该操作发生错误,数据保存失败!"_s;
 
 QDoubleSpinBox *mmBox(QWidget *parent, double min = 0)
 {
@@ -607,7 +607,7 @@ bool TFrmGzPrintSetup::saveSetup()
     try {
         m_store->saveSetup(s);
     } catch (const DbError &e) {
-        Msg::error(kSaveFailed + u'\n' + e.reason());
+        Msg::error(kPrintSetupSaveFailed + u'\n' + e.reason());
         return false;
     }
     m_saved = s;

@@ -43,7 +43,7 @@ const QList<LabelLook> &labelLooks()
 }
 constexpr int kLabelHeight = 17;
 
-enum GridColumn { ColCaption, ColTopMm, ColTopPx, ColLeftMm, ColLeftPx, ColCount };
+enum LayoutGridColumn { ColCaption, ColTopMm, ColTopPx, ColLeftMm, ColLeftPx, ColCount };
 
 
 }  // namespace

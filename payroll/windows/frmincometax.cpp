@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("个人所得税设置");
+const QString kIncomeTaxCaption = QStringLiteral("个人所得税设置");
 
 bool sameBrackets(const QList<TaxBracket> &a, const QList<TaxBracket> &b)
 {
@@ -42,7 +42,7 @@ bool sameBrackets(const QList<TaxBracket> &a, const QList<TaxBracket> &b)
 TFrmIncomeTax::TFrmIncomeTax(PayItemRecord *item, const QStringList &itemNames, bool canEdit, QWidget *parent)
     : QDialog(parent), m_item(item), m_canEdit(canEdit)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kIncomeTaxCaption);
     setObjectName(QStringLiteral("FrmIncomeTax"));
     auto *main = new QVBoxLayout(this);
 

@@ -27,13 +27,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCaption = u"生产通知单"_s;
-const QString kNoRecord = u"没有记录可操作!"_s;
-QPointer<TFrmJobForm> g_form;
+const QString kJobFormCaption = u"生产通知单"_s;
+const QString kJobFormNoRecord = u"没有记录可操作!"_s;
+QPointer<TFrmJobForm> g_jobForm;
 
 using Level = TFrmJobEdit_ad::Level;
 
-const PieceCodeKind &listOf(Level level)
+const PieceCodeKind &codeKindOf(Level level)
 {
     switch (level) {
     case Level::Notice:
@@ -107,7 +107,7 @@ QHash<QString, QString> currentValues(GridModel *m, DataGrid *g, const QStringLi
 bool confirmDelete(const QString &key, bool canEdit)
 {
     if (key.isEmpty()) {
-        Msg::error(kNoRecord);
+        Msg::error(kJobFormNoRecord);
         return false;
     }
     return Msg::confirm(u"确定要删除吗?"_s) && canEdit;
@@ -128,7 +128,7 @@ TFrmJobEdit_ad::TFrmJobEdit_ad(Level level, const QString &jobNo, const QString 
         form->addRow(label, e);
         m_edits.insert(column, e);
     };
-    const PieceCodeKind &kind = listOf(level);
+    const PieceCodeKind &kind = codeKindOf(level);
     cbxCode = new QComboBox(this);
     cbxCode->addItem(QString());
     const RowSet codes = PieceCodeStore(DMSYS->ADOConnection1, kind, AccountCode).rows();
@@ -151,7 +151,7 @@ TFrmJobEdit_ad::TFrmJobEdit_ad(Level level, const QString &jobNo, const QString 
 
 void TFrmJobEdit_ad::codeChosen()
 {
-    const PieceCodeKind &kind = listOf(m_level);
+    const PieceCodeKind &kind = codeKindOf(m_level);
     const RowSet codes = PieceCodeStore(DMSYS->ADOConnection1, kind, AccountCode).rows();
     for (int r = 0; r < codes.rowCount(); ++r) {
         if (codes.value(r, kind.codeColumn).toString().trimmed() != cbxCode->currentText())
@@ -208,7 +208,7 @@ void TFrmJobEdit_ad::keyPressEvent(QKeyEvent *event)
 
 TFrmJobForm::TFrmJobForm(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, u"FrmJobForm"_s);
+    m_list = new ListWindow(this, kJobFormCaption, u"FrmJobForm"_s);
     resize(1000, 650);
     dset1 = m_list->newModel({u"job_no"_s});
     DBGrid1 = m_list->addGrid(dset1, QAbstractItemView::SingleSelection);
@@ -337,21 +337,21 @@ std::optional<QString> TFrmJobForm::runEditor(Level level, const QString &jobNo,
 void TFrmJobForm::editNotice(bool adding)
 {
     if (!adding && currentJob().isEmpty()) {
-        Msg::error(kNoRecord);
+        Msg::error(kJobFormNoRecord);
         return;
     }
     const QHash<QString, QString> values =
         adding ? QHash<QString, QString>()
                : currentValues(dset1, DBGrid1, {u"job_no"_s, u"po_no"_s, u"cust_no"_s, u"cust_name"_s}, QString());
     if (const auto saved = runEditor(Level::Notice, QString(), QString(), adding ? QString() : currentJob(), values,
-                                     kCaption + (adding ? u"增加"_s : u"修改"_s)))
+                                     kJobFormCaption + (adding ? u"增加"_s : u"修改"_s)))
         requery(*saved);
 }
 
 void TFrmJobForm::editProduct(bool adding)
 {
     if (currentJob().isEmpty() || (!adding && currentProduct().isEmpty())) {
-        Msg::error(kNoRecord);
+        Msg::error(kJobFormNoRecord);
         return;
     }
     const QHash<QString, QString> values =
@@ -365,7 +365,7 @@ void TFrmJobForm::editProduct(bool adding)
 void TFrmJobForm::editProcess(bool adding)
 {
     if (currentJob().isEmpty() || currentProduct().isEmpty() || (!adding && currentProcess().isEmpty())) {
-        Msg::error(kNoRecord);
+        Msg::error(kJobFormNoRecord);
         return;
     }
     const QHash<QString, QString> values =
@@ -402,10 +402,10 @@ void TFrmJobForm::deleteProcess()
 
 TFrmJobForm *JobFormForm()
 {
-    return g_form.data();
+    return g_jobForm.data();
 }
 
 void OpenJobFormList()
 {
-    ShowListWindow(g_form, [] { return new TFrmJobForm; }, true);
+    ShowListWindow(g_jobForm, [] { return new TFrmJobForm; }, true);
 }

@@ -59,38 +59,38 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCaption = u"工资核算管理"_s;
-const QString kLayoutPrefix = u"FrmPay_"_s;
+const QString kPayCaption = u"工资核算管理"_s;
+const QString kPayLayoutPrefix = u"FrmPay_"_s;
 const QString kShowDetailKey = u"ShowDetail_Pay"_s;
 const QString kFilterFile = u"PayFilter.txt"_s;
 // input items are typed on white, every other cell is cream
-const QColor kInputColor(255, 255, 255);
+const QColor kPayInputColor(255, 255, 255);
 
 QPointer<TFrmPay> g_frmPay;
 
-GridColumn col(const char *field, int width, const char *title)
+GridColumn payCol(const char *field, int width, const char *title)
 {
     return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
 }
 
 QList<GridColumn> attendColumns()
 {
-    return {col("rwork_days", 8, "上班天数"),     col("rteamhours", 8, "上班小时"),   col("rover_times", 8, "加班小时"),
-            col("late_times", 8, "迟到分钟"),     col("late_cs", 8, "迟到次数"),      col("early_times", 8, "早退分钟"),
-            col("early_cs", 8, "早退次数"),       col("absent_days", 8, "旷工天数"),  col("absent_cs", 8, "旷工次数"),
-            col("nightfee", 8, "夜补次数"),       col("nightamt", 8, "夜补金额"),     col("qk_cs", 8, "签卡次数"),
-            col("leave_times", 8, "请假时长"),    col("leave_cs", 8, "请假次数"),     col("sjts", 8, "事假天数"),
-            col("bjts", 8, "病假天数"),           col("hover_times", 8, "节日加班"),  col("restover_times", 8, "休息日加班")};
+    return {payCol("rwork_days", 8, "上班天数"),     payCol("rteamhours", 8, "上班小时"),   payCol("rover_times", 8, "加班小时"),
+            payCol("late_times", 8, "迟到分钟"),     payCol("late_cs", 8, "迟到次数"),      payCol("early_times", 8, "早退分钟"),
+            payCol("early_cs", 8, "早退次数"),       payCol("absent_days", 8, "旷工天数"),  payCol("absent_cs", 8, "旷工次数"),
+            payCol("nightfee", 8, "夜补次数"),       payCol("nightamt", 8, "夜补金额"),     payCol("qk_cs", 8, "签卡次数"),
+            payCol("leave_times", 8, "请假时长"),    payCol("leave_cs", 8, "请假次数"),     payCol("sjts", 8, "事假天数"),
+            payCol("bjts", 8, "病假天数"),           payCol("hover_times", 8, "节日加班"),  payCol("restover_times", 8, "休息日加班")};
 }
 
 QList<GridColumn> dormColumns()
 {
-    return {col("hotwater", 8, "热水费"),    col("coolwater", 8, "冷水费"),    col("water", 8, "水费"),
-            col("elect", 8, "电费"),         col("roomrent", 8, "房租费"),     col("khotwater", 8, "扣热水费"),
-            col("kcoolwater", 8, "扣冷水费"), col("kroom", 8, "扣房租费"),     col("kelect", 8, "扣电费"),
-            col("dormin_date", 10, "入住日期"), col("dormin_days", 8, "入住天数"), col("RoomHeader", 8, "寝室长"),
-            col("Dorm_no", 8, "宿舍"),        col("ROOM_NO", 8, "房号"),        col("BED_NO", 8, "床号"),
-            col("liveout", 6, "外宿")};
+    return {payCol("hotwater", 8, "热水费"),    payCol("coolwater", 8, "冷水费"),    payCol("water", 8, "水费"),
+            payCol("elect", 8, "电费"),         payCol("roomrent", 8, "房租费"),     payCol("khotwater", 8, "扣热水费"),
+            payCol("kcoolwater", 8, "扣冷水费"), payCol("kroom", 8, "扣房租费"),     payCol("kelect", 8, "扣电费"),
+            payCol("dormin_date", 10, "入住日期"), payCol("dormin_days", 8, "入住天数"), payCol("RoomHeader", 8, "寝室长"),
+            payCol("Dorm_no", 8, "宿舍"),        payCol("ROOM_NO", 8, "房号"),        payCol("BED_NO", 8, "床号"),
+            payCol("liveout", 6, "外宿")};
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ bool PaySheetModel::setData(const QModelIndex &index, const QVariant &value, int
 
 TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, u"FrmPay"_s);
+    m_list = new ListWindow(this, kPayCaption, u"FrmPay"_s);
     resize(1000, 680);
     if (!g_frmPay)
         g_frmPay = this;
@@ -133,8 +133,8 @@ TFrmPay::TFrmPay(QWidget *parent) : QWidget(parent)
     PersonRows->setPoster([this](int row, int field, const QString &text) { return postValue(row, field, text); });
     PersonRows->setCellColorFunction([this](int row, int column, GridModel::CellColors &colors) {
         colors.foreground = Qt::black;
-        colors.background = PersonRows->flags(PersonRows->index(row, column)) & Qt::ItemIsEditable ? kInputColor
-                                                                                                     : kReadOnlyCellColor;
+        colors.background = PersonRows->flags(PersonRows->index(row, column)) & Qt::ItemIsEditable ? kPayInputColor
+                                                                                                        : kReadOnlyCellColor;
         return true;
     });
 
@@ -357,7 +357,7 @@ bool TFrmPay::showsResigned() const
 
 QString TFrmPay::layoutKey() const
 {
-    return kLayoutPrefix + chosenPayAccount();
+    return kPayLayoutPrefix + chosenPayAccount();
 }
 
 void TFrmPay::LoadPayItemList(const QString &payAccount)
@@ -402,8 +402,8 @@ void TFrmPay::PayAccountChanged()
         PersonRows->setSortKeys({SortKey{u"emp_no"_s, false}});
         defaults = !LoadGridLayout(*DBGrid1, layoutKey());
         if (defaults) {
-            QList<GridColumn> columns{col("emp_no", 8, "员工工号"), col("emp_name", 8, "员工姓名"),
-                                      col("dept_no", 8, "部门编号"), col("deptment", 8, "部门名称")};
+            QList<GridColumn> columns{payCol("emp_no", 8, "员工工号"), payCol("emp_name", 8, "员工姓名"),
+                                      payCol("dept_no", 8, "部门编号"), payCol("deptment", 8, "部门名称")};
             for (int i = 0; i < PayItemCodes.size(); ++i)
                 columns << GridColumn{PayItemCodes.at(i), 8, PayItemNames.at(i), true, QString()};
             PersonRows->setColumns(columns);

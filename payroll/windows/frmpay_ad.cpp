@@ -27,12 +27,12 @@ namespace {
 
 constexpr int kFieldsPerRow = 3;
 // input items are typed on white, every other field is cream
-const QColor kInputColor(255, 255, 255);
+const QColor kPayEditInputColor(255, 255, 255);
 
 void paint(QLineEdit *edit, bool input)
 {
     QPalette p = edit->palette();
-    p.setColor(QPalette::Base, input ? kInputColor : kReadOnlyCellColor);
+    p.setColor(QPalette::Base, input ? kPayEditInputColor : kReadOnlyCellColor);
     p.setColor(QPalette::Text, Qt::black);
     edit->setPalette(p);
 }

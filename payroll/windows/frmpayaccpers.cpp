@@ -33,7 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCaption = u"员工工资帐套设置"_s;
+const QString kPayAccPersCaption = u"员工工资帐套设置"_s;
 const QString kLowerPrintName = u"未设置工资帐套之员工"_s;
 
 // The saved layout of the members' list or of the list below.
@@ -68,12 +68,12 @@ QList<GridColumn> lowerColumns(const QString &membershipColumn)
 
 TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kPayAccPersCaption);
     setObjectName(u"FrmPayAccPers"_s);
     resize(900, 640);
     // the account and book stay those the window was opened with
     m_store = std::make_unique<PayAccPersStore>(DMSYS->ADOConnection1, AccountCode);
-    m_rights = LoadWindowRights(kCaption);
+    m_rights = LoadWindowRights(kPayAccPersCaption);
     auto *layout = new QVBoxLayout(this);
 
     dset1 = new GridModel(DMSYS->ADOConnection1, this);
@@ -97,7 +97,7 @@ TFrmPayAccPers::TFrmPayAccPers(QWidget *parent) : QWidget(parent)
         bar->addFilterMenu(m_store->personTable());
         return bar;
     };
-    ToolBar1 = toolbar(upper, DBGrid1, layoutSection(true), kCaption);
+    ToolBar1 = toolbar(upper, DBGrid1, layoutSection(true), kPayAccPersCaption);
     ToolBar2 = toolbar(lower, DBGrid2, layoutSection(false), kLowerPrintName);
     ToolBar1->onRefresh = [this] { reloadLists(); };
     ToolBar2->onRefresh = [this] { reloadLists(); };

@@ -6,7 +6,7 @@
 
 namespace {
 
-QPointer<TFrmPayChange> g_form;
+QPointer<TFrmPayChange> g_payChangeForm;
 
 RecordListConfig payChangeConfig()
 {
@@ -32,17 +32,17 @@ RecordListConfig payChangeConfig()
 
 TFrmPayChange::TFrmPayChange(QWidget *parent) : TFrmPayRecordList(payChangeConfig(), &ShowPayChangeEdit, parent)
 {
-    if (!g_form)
-        g_form = this;
+    if (!g_payChangeForm)
+        g_payChangeForm = this;
     load();
 }
 
 TFrmPayChange *PayChangeForm()
 {
-    return g_form.data();
+    return g_payChangeForm.data();
 }
 
 void OpenPayChangeList()
 {
-    ShowListWindow(g_form, [] { return new TFrmPayChange; }, false);
+    ShowListWindow(g_payChangeForm, [] { return new TFrmPayChange; }, false);
 }

@@ -29,25 +29,25 @@
 
 namespace {
 
-const QString kCaption = kPayItemsWindowCaption;
+const QString kPayItemsCaption = kPayItemsWindowCaption;
 const QString kNoPayAccount = QStringLiteral("请先建立工资帐套!");
-const QString kNoRecord = QStringLiteral("没有记录可操作!");
+const QString kPayItemsNoRecord = QStringLiteral("没有记录可操作!");
 
-GridColumn col(const char *field, int width, const char *title)
+GridColumn itemCol(const char *field, int width, const char *title)
 {
     return GridColumn{QString::fromLatin1(field), width, QString::fromUtf8(title), true, QString()};
 }
 
 QList<GridColumn> accountColumns()
 {
-    return {col("accno", 5, "序号"), col("accname", 16, "工资帐套名称")};
+    return {itemCol("accno", 5, "序号"), itemCol("accname", 16, "工资帐套名称")};
 }
 
 QList<GridColumn> itemColumns()
 {
-    return {col("item_no", 5, "序号"),   col("gzname", 14, "工资项目"), col("digit", 6, "小数位数"),
-            col("prmode", 8, "项目类型"), col("kl", 6, "是否扣零"),     col("kldigit", 8, "扣零系数"),
-            col("formula", 40, "计算公式")};
+    return {itemCol("item_no", 5, "序号"),   itemCol("gzname", 14, "工资项目"), itemCol("digit", 6, "小数位数"),
+            itemCol("prmode", 8, "项目类型"), itemCol("kl", 6, "是否扣零"),     itemCol("kldigit", 8, "扣零系数"),
+            itemCol("formula", 40, "计算公式")};
 }
 
 QString fieldText(const GridModel *model, int row, const QString &field)
@@ -95,12 +95,12 @@ bool askAccountName(const QString &title, const QString &prompt, QString &name)
 
 TFrmPayItems::TFrmPayItems(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kPayItemsCaption);
     setObjectName(QStringLiteral("FrmPayItems"));
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     m_store = std::make_unique<PayItemStore>(DMSYS->ADOConnection1, m_accountCode);
-    m_rights = LoadWindowRights(kCaption);
+    m_rights = LoadWindowRights(kPayItemsCaption);
     auto *layout = new QVBoxLayout(this);
 
     AccRows = new GridModel(DMSYS->ADOConnection1, this);
@@ -110,7 +110,7 @@ TFrmPayItems::TFrmPayItems(QWidget *parent) : QWidget(parent)
 
     GridToolbarOptions tools;
     tools.tableName = QStringLiteral("PAYITEMS");
-    tools.caption = kCaption;
+    tools.caption = kPayItemsCaption;
     tools.canExport = m_rights.exportRows;
     tools.canPrint = m_rights.print;
     tools.leftOut = {GridButton::Sort, GridButton::Columns, GridButton::Freeze, GridButton::Format};
@@ -335,7 +335,7 @@ void TFrmPayItems::AddAccountClick()
 
 void TFrmPayItems::EditAccountClick()
 {
-    if (!mayChange(hasAccount(), kNoRecord))
+    if (!mayChange(hasAccount(), kPayItemsNoRecord))
         return;
     const QString old = currentAccount();
     QString name = old;
@@ -347,7 +347,7 @@ void TFrmPayItems::EditAccountClick()
 
 void TFrmPayItems::DeleteAccountClick()
 {
-    if (!mayChange(hasAccount(), kNoRecord))
+    if (!mayChange(hasAccount(), kPayItemsNoRecord))
         return;
     if (ItemRows->rowCount() > 0) {
         Msg::error(QStringLiteral("必须先把工资项目都删除后才能删除工资帐套!"));
@@ -379,7 +379,7 @@ void TFrmPayItems::AppendClick()
 
 void TFrmPayItems::EditClick()
 {
-    if (!mayChange(hasItem(), kNoRecord))
+    if (!mayChange(hasItem(), kPayItemsNoRecord))
         return;
     const auto row = m_store->item(currentAccount(), currentItem());
     if (!row)
@@ -392,7 +392,7 @@ void TFrmPayItems::EditClick()
 
 void TFrmPayItems::DeleteClick()
 {
-    if (!mayChange(hasItem(), kNoRecord))
+    if (!mayChange(hasItem(), kPayItemsNoRecord))
         return;
     if (!Msg::confirm(QStringLiteral("确定要删除吗?")))
         return;
@@ -421,7 +421,7 @@ void TFrmPayItems::MoveDownClick()
 
 void TFrmPayItems::FormulaClick()
 {
-    if (!mayChange(hasItem(), kNoRecord))
+    if (!mayChange(hasItem(), kPayItemsNoRecord))
         return;
     if (fieldText(ItemRows, DBGrid2->currentRow(), QStringLiteral("prmode")) != QStringView(Payroll::kComputedItem)) {
         Msg::error(QStringLiteral("只有计算项才能编辑公式！"));

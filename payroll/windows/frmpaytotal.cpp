@@ -23,19 +23,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCaption = u"部门工资汇总"_s;
-const QString kLayoutPrefix = u"FrmPayTotal_"_s;
+const QString kPayTotalCaption = u"部门工资汇总"_s;
+const QString kPayTotalLayoutPrefix = u"FrmPayTotal_"_s;
 
-QPointer<TFrmPayTotal> g_form;
+QPointer<TFrmPayTotal> g_payTotalForm;
 
 }  // namespace
 
 TFrmPayTotal::TFrmPayTotal(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, u"FrmPayTotal"_s);
+    m_list = new ListWindow(this, kPayTotalCaption, u"FrmPayTotal"_s);
     resize(900, 600);
-    if (!g_form)
-        g_form = this;
+    if (!g_payTotalForm)
+        g_payTotalForm = this;
     // the account and book stay those the window was opened with
     m_summary = std::make_unique<DeptPaySummary>(DMSYS->ADOConnection1, AccountCode);
 
@@ -74,7 +74,7 @@ QString TFrmPayTotal::chosenPayAccount() const
 
 QString TFrmPayTotal::layoutKey() const
 {
-    return kLayoutPrefix + chosenPayAccount();
+    return kPayTotalLayoutPrefix + chosenPayAccount();
 }
 
 void TFrmPayTotal::PayAccountChanged()
@@ -149,10 +149,10 @@ void TFrmPayTotal::UpdateFooters()
 
 TFrmPayTotal *PayTotalForm()
 {
-    return g_form.data();
+    return g_payTotalForm.data();
 }
 
 void OpenDeptPaySummary()
 {
-    ShowListWindow(g_form, [] { return new TFrmPayTotal; }, true);
+    ShowListWindow(g_payTotalForm, [] { return new TFrmPayTotal; }, true);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-QPointer<TFrmPersonPrePay> g_form;
+QPointer<TFrmPersonPrePay> g_prePayForm;
 
 const QColor kRepaymentColor(247, 248, 224);
 
@@ -45,8 +45,8 @@ RecordListConfig prePayConfig()
 
 TFrmPersonPrePay::TFrmPersonPrePay(QWidget *parent) : TFrmPayRecordList(prePayConfig(), &ShowPrePayEdit, parent)
 {
-    if (!g_form)
-        g_form = this;
+    if (!g_prePayForm)
+        g_prePayForm = this;
     // repayments on their own colour, advances on white
     dset1->setCellColorFunction([this](int row, int, GridModel::CellColors &colors) {
         if (dset1->value(row, QStringLiteral("style")).toString().trimmed() == Payroll::kAdvance)
@@ -74,10 +74,10 @@ bool TFrmPersonPrePay::removeRecord(qint64 issue)
 
 TFrmPersonPrePay *PersonPrePayForm()
 {
-    return g_form.data();
+    return g_prePayForm.data();
 }
 
 void OpenPersonPrePayList()
 {
-    ShowListWindow(g_form, [] { return new TFrmPersonPrePay; }, false);
+    ShowListWindow(g_prePayForm, [] { return new TFrmPersonPrePay; }, false);
 }

@@ -32,7 +32,7 @@ QPointer<TFrmPieceCodes> &slotOf(const PieceCodeKind &kind)
     return g_processes;
 }
 
-const QString kSaveFailed = u"执行该操作发生错误,数据保存失败!"_s;
+const QString kPieceCodesSaveFailed = u"执行该操作发生错误,数据保存失败!"_s;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ void TFrmPieceCode_ad::btnOKClick()
         row.insert(it.key(), it.value()->text());
     QString field;
     if (!PieceWindows::RunChange([&] { PieceCodeStore(DMSYS->ADOConnection1, m_kind, AccountCode).save(row, m_storedCode); },
-                                 kSaveFailed, &field)) {
+                                 kPieceCodesSaveFailed, &field)) {
         if (QLineEdit *e = m_edits.value(field))
             e->setFocus();
         return;

@@ -38,11 +38,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCaption = u"计件金额汇总"_s;
+const QString kPieceWageCaption = u"计件金额汇总"_s;
 const QString kReportCaption = u"计件金额报表"_s;
 const QString kNoRight = u"你没有权限访问此功能!"_s;
 
-QPointer<TFrmPieceWage> g_form;
+QPointer<TFrmPieceWage> g_pieceWageForm;
 
 // by the hidden rule of the login's book and settings
 Payroll::PieceWageCalc calc(const QString &accountCode)
@@ -133,7 +133,7 @@ void PieceWagePersonChoice::preset(const QString &empNo, const QString &empName,
 TFrmTotalPieceWage::TFrmTotalPieceWage(TFrmPieceWage *summary, QWidget *parent)
     : QDialog(parent), m_summary(summary)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kPieceWageCaption);
     auto *main = new QVBoxLayout(this);
     auto *range = new QHBoxLayout;
     rbCustom = new QRadioButton(u"自定义范围"_s, this);
@@ -300,7 +300,7 @@ void TFrmPieceWageReport::keyPressEvent(QKeyEvent *event)
 
 TFrmPieceWage::TFrmPieceWage(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, u"FrmPieceWage"_s);
+    m_list = new ListWindow(this, kPieceWageCaption, u"FrmPieceWage"_s);
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     resize(900, 600);
@@ -429,10 +429,10 @@ void TFrmPieceWage::F8BTNClick()
 
 TFrmPieceWage *PieceWageForm()
 {
-    return g_form.data();
+    return g_pieceWageForm.data();
 }
 
 void OpenPieceWageSummary()
 {
-    ShowListWindow(g_form, [] { return new TFrmPieceWage; }, true);
+    ShowListWindow(g_pieceWageForm, [] { return new TFrmPieceWage; }, true);
 }

@@ -32,10 +32,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCaption = u"计件录入"_s;
-QPointer<TFrmPieceWork> g_form;
+const QString kPieceWorkCaption = u"计件录入"_s;
+QPointer<TFrmPieceWork> g_pieceWorkForm;
 
-QLineEdit *shown(QWidget *parent)
+QLineEdit *readOnlyEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setReadOnly(true);
@@ -74,20 +74,20 @@ TFrmPieceWork_ad::TFrmPieceWork_ad(const QString &accountCode, qint64 issue, std
     edtDate->setDisplayFormat(u"yyyy-MM-dd"_s);
     edtDate->setCalendarPopup(true);
     cbxJob = new QComboBox(this);
-    edtPo = shown(this);
-    edtCustNo = shown(this);
-    edtCustName = shown(this);
+    edtPo = readOnlyEdit(this);
+    edtCustNo = readOnlyEdit(this);
+    edtCustName = readOnlyEdit(this);
     cbxPrd = new QComboBox(this);
-    edtPrdName = shown(this);
-    edtPrdUnit = shown(this);
-    edtStyle = shown(this);
+    edtPrdName = readOnlyEdit(this);
+    edtPrdUnit = readOnlyEdit(this);
+    edtStyle = readOnlyEdit(this);
     cbxExtra = new QComboBox(this);
-    edtExtraName = shown(this);
-    edtPart = shown(this);
-    edtExtraUnit = shown(this);
+    edtExtraName = readOnlyEdit(this);
+    edtPart = readOnlyEdit(this);
+    edtExtraUnit = readOnlyEdit(this);
     edtQty = new QLineEdit(this);
     edtPrice = new QLineEdit(this);
-    edtAmount = shown(this);
+    edtAmount = readOnlyEdit(this);
     form->addRow(u"日期:"_s, edtDate);
     form->addRow(u"生产单号:"_s, cbxJob);
     form->addRow(u"订单编号:"_s, edtPo);
@@ -269,7 +269,7 @@ void TFrmPieceWork_ad::keyPressEvent(QKeyEvent *event)
 
 TFrmPieceWork::TFrmPieceWork(QWidget *parent) : QWidget(parent)
 {
-    m_list = new ListWindow(this, kCaption, u"FrmPieceWork"_s);
+    m_list = new ListWindow(this, kPieceWorkCaption, u"FrmPieceWork"_s);
     // the account and book stay those the window was opened with
     m_accountCode = AccountCode;
     resize(1000, 600);
@@ -319,7 +319,7 @@ void TFrmPieceWork::requery(qint64 issue)
 void TFrmPieceWork::edit(qint64 issue)
 {
     TFrmPieceWork_ad dialog(m_accountCode, issue, [this] { return m_list->holds(ListRight::Edit); }, this);
-    dialog.setWindowTitle(kCaption + (issue ? u"修改"_s : u"增加"_s));
+    dialog.setWindowTitle(kPieceWorkCaption + (issue ? u"修改"_s : u"增加"_s));
     if (dialog.exec() == QDialog::Accepted)
         requery(issue);
 }
@@ -353,10 +353,10 @@ void TFrmPieceWork::F4BTNClick()
 
 TFrmPieceWork *PieceWorkForm()
 {
-    return g_form.data();
+    return g_pieceWorkForm.data();
 }
 
 void OpenPieceWorkList()
 {
-    ShowListWindow(g_form, [] { return new TFrmPieceWork; }, true);
+    ShowListWindow(g_pieceWorkForm, [] { return new TFrmPieceWork; }, true);
 }
