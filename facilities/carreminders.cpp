@@ -12,7 +12,7 @@ namespace {
 
 const QString kUnhandled = QStringLiteral("(ok is null or ok=0)");
 
-QString tableOf(CarReminderList list)
+QString reminderTable(CarReminderList list)
 {
     switch (list) {
     case CarReminderList::Insurance:
@@ -50,7 +50,7 @@ QDate CarReminders::serverToday()
 
 SqlPart CarReminders::query(CarReminderList list, int days, const QDate &today) const
 {
-    const QString table = tableOf(list);
+    const QString table = reminderTable(list);
     if (list == CarReminderList::Violations)
         return {QStringLiteral("select * from %1 where %2").arg(table, kUnhandled), {}};
     // whole days: the end date compared with the last day that is due, so a
@@ -69,7 +69,7 @@ SqlPart CarReminders::query(CarReminderList list)
 
 int CarReminders::markHandled(CarReminderList list, const QList<qint64> &issues)
 {
-    const QString table = tableOf(list);
+    const QString table = reminderTable(list);
     int marked = 0;
     Transaction tx(m_db);
     for (qint64 issue : issues)

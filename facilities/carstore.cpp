@@ -14,7 +14,7 @@ namespace {
 
 const QString kRequired = QStringLiteral("该值不能为空!");
 const QString kExists = QStringLiteral("记录已经存在!");
-const QString kGone = QStringLiteral("记录不存在!");
+const QString kCarGone = QStringLiteral("记录不存在!");
 const QString kVehicleColumns =
     QStringLiteral("issue,car_no,carstyle,Licence,per1,per2,useddept,oilno,remark");
 
@@ -77,7 +77,7 @@ QVariant v(const QString &s)
     return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed());
 }
 
-CarRow rowOf(const QSqlQuery &q)
+CarRow carRowOf(const QSqlQuery &q)
 {
     auto text = [&q](int i) { return q.value(i).toString().trimmed(); };
     return CarRow{q.value(0).toLongLong(), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)};
@@ -183,7 +183,7 @@ std::optional<CarRow> CarStore::vehicle(qint64 issue)
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from car where issue=?").arg(kVehicleColumns), {issue});
     if (!nextRow(q))
         return std::nullopt;
-    return rowOf(q);
+    return carRowOf(q);
 }
 
 std::optional<CarRow> CarStore::vehicleByNo(const QString &carNo)
@@ -192,7 +192,7 @@ std::optional<CarRow> CarStore::vehicleByNo(const QString &carNo)
         m_db.query(QStringLiteral("select %1 from car where car_no=?").arg(kVehicleColumns), {carNo.trimmed()});
     if (!nextRow(q))
         return std::nullopt;
-    return rowOf(q);
+    return carRowOf(q);
 }
 
 std::optional<CarRow> CarStore::lockedVehicle(const QString &where, const QVariant &key)
@@ -201,7 +201,7 @@ std::optional<CarRow> CarStore::lockedVehicle(const QString &where, const QVaria
         RowLock::forUpdate(m_db, QStringLiteral("select %1 from car where %2=?").arg(kVehicleColumns, where)), {key});
     if (!nextRow(q))
         return std::nullopt;
-    return rowOf(q);
+    return carRowOf(q);
 }
 
 SqlPart CarStore::recordsQuery(CarRecordKind kind, const QString &carNo) const
@@ -281,7 +281,7 @@ void CarStore::edit(const CarRow &row)
     Transaction tx(m_db);
     const std::optional<CarRow> old = lockedVehicle(QStringLiteral("issue"), row.issue);
     if (!old)
-        throw CarRefused(kGone);
+        throw CarRefused(kCarGone);
     checkPlate(carNo, row.issue);
     m_db.exec(QStringLiteral("update car set car_no=?,carstyle=?,Licence=?,per1=?,per2=?,useddept=?,oilno=?,"
                              "remark=? where issue=?"),
@@ -304,7 +304,7 @@ void CarStore::remove(qint64 issue, int recordsAgreed)
     // a record another workstation adds waits for the vehicle's row
     const std::optional<CarRow> old = lockedVehicle(QStringLiteral("issue"), issue);
     if (!old)
-        throw CarRefused(kGone);
+        throw CarRefused(kCarGone);
     const int records = recordCount(old->carNo);
     if (records > 0 && recordsAgreed <= 0)
         throw CarRefused(QStringLiteral("该车辆还有记录,不能删除!"));
@@ -367,7 +367,7 @@ void CarStore::editRecord(CarRecordKind kind, qint64 issue, const QVariantMap &v
     Transaction tx(m_db);
     if (m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(info.table, sets.join(u',')), params)
             .numRowsAffected() == 0)
-        throw CarRefused(kGone);
+        throw CarRefused(kCarGone);
     TableChanges::announceAfterCommit(m_db, {info.table});
     tx.commit();
 }

@@ -17,12 +17,12 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+const QString kResidentYes = QStringLiteral("是");
+const QString kResidentNo = QStringLiteral("否");
 
-QString yesNo(bool on)
+QString residentYesNo(bool on)
 {
-    return on ? kYes : kNo;
+    return on ? kResidentYes : kResidentNo;
 }
 
 // The key of the bed's row in the book's tree, found by the names of its
@@ -42,14 +42,14 @@ const QString kResidentColumns = QStringLiteral("issue,emp_no,emp_name,dorm_no,r
 Resident residentOf(QSqlQuery &q)
 {
     auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
-    return Resident{q.value(0).toLongLong(), t(1), t(2), BedPlace{t(3), t(4), t(5), t(6)}, t(7) == kYes};
+    return Resident{q.value(0).toLongLong(), t(1), t(2), BedPlace{t(3), t(4), t(5), t(6)}, t(7) == kResidentYes};
 }
 
 // The live residents of a bed, as a condition of the person table.
 SqlPart inBed(const BedPlace &bed)
 {
     return {QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=? and checkin=? and cz=0"),
-            {bed.dorm, bed.room, bed.bed, bed.style, kYes}};
+            {bed.dorm, bed.room, bed.bed, bed.style, kResidentYes}};
 }
 
 // The live residents of a bed; read under their locks (PersonLock).
@@ -106,7 +106,7 @@ std::optional<Resident> DormResidents::lockResident(qint64 issue)
     PersonLock::TakeRows(m_db, m_code, {issue});
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
                                  .arg(kResidentColumns, m_person),
-                             {issue, kYes});
+                             {issue, kResidentYes});
     if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
@@ -139,9 +139,9 @@ void DormResidents::checkIn(const CheckInRequest &request)
     if (!nextRow(p))
         throw DormRefused(QStringLiteral("人员不存在!"));
     const qint64 issue = p.value(0).toLongLong();
-    if (p.value(1).toString().trimmed() == kYes)
+    if (p.value(1).toString().trimmed() == kResidentYes)
         throw DormRefused(QStringLiteral("该员工外宿!"));
-    if (p.value(2).toString().trimmed() == kYes) {
+    if (p.value(2).toString().trimmed() == kResidentYes) {
         const BedPlace at{p.value(3).toString().trimmed(), p.value(4).toString().trimmed(),
                           p.value(5).toString().trimmed(), p.value(6).toString().trimmed()};
         throw DormRefused(QStringLiteral("该员工已经入住在: ") + at.spaced());
@@ -155,7 +155,7 @@ void DormResidents::checkIn(const CheckInRequest &request)
     // the deduction flags are the residents' own; the bed, 入住日期 and the
     // stay are the bed writer's
     m_db.exec(QStringLiteral("update %1 set khotwater=?,kcoolwater=?,kelect=?,kroom=? where issue=?").arg(m_person),
-              {yesNo(request.hotWater), yesNo(request.coolWater), yesNo(request.electricity), yesNo(request.rent),
+              {residentYesNo(request.hotWater), residentYesNo(request.coolWater), residentYesNo(request.electricity), residentYesNo(request.rent),
                issue});
     DormStays(m_db, m_code).checkIn(issue, bed, request.date);
     TableChanges::announceAfterCommit(m_db, {m_person});
@@ -204,7 +204,7 @@ bool DormResidents::roomHasHead(const QString &dorm, const QString &room)
     return m_db.hasRows(QStringLiteral("select issue from %1 where dorm_no=? and room_no=? and roomheader=? "
                                        "and checkin=? and cz=0 limit 1")
                             .arg(m_person),
-                        {dorm, room, kYes, kYes});
+                        {dorm, room, kResidentYes, kResidentYes});
 }
 
 void DormResidents::appointRoomHead(qint64 issue)
@@ -219,14 +219,14 @@ void DormResidents::appointRoomHead(qint64 issue)
         const BedPlace &room = *locked;
         PersonLock::TakeWhere(m_db, m_code,
                               SqlPart{QStringLiteral("issue=? or (dorm_no=? and room_no=? and checkin=? and cz=0)"),
-                                      {issue, room.dorm, room.room, kYes}});
+                                      {issue, room.dorm, room.room, kResidentYes}});
         r = resident(issue);
     }
     if (!r)
         throw DormRefused(QStringLiteral("该员工已经退宿!"));
     if (roomHasHead(r->bed.dorm, r->bed.room))
         throw DormRefused(QStringLiteral("%1 %2 的寝室长已经存在!").arg(r->bed.dorm, r->bed.room));
-    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kYes, issue});
+    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kResidentYes, issue});
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -237,7 +237,7 @@ void DormResidents::revokeRoomHead(qint64 issue)
     const std::optional<Resident> r = lockResident(issue);
     if (!r || !r->roomHead)
         throw DormRefused(QStringLiteral("该员工不是寝室长!"));
-    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kNo, issue});
+    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kResidentNo, issue});
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -264,7 +264,7 @@ void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
             continue;
         } else {
             const QString flag = it.value().toString().trimmed();
-            if (flag != kYes && flag != kNo)
+            if (flag != kResidentYes && flag != kResidentNo)
                 throw DormRefused(QStringLiteral("只能是\"是\"或\"否\"!"));
             params << flag;
         }
@@ -287,7 +287,7 @@ void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
 std::optional<Resident> DormResidents::resident(qint64 issue)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0").arg(kResidentColumns, m_person),
-                             {issue, kYes});
+                             {issue, kResidentYes});
     if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
@@ -298,7 +298,7 @@ std::optional<Resident> DormResidents::occupant(const BedPlace &bed)
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where dorm_no=? and room_no=? and bed_no=? and bedstyle=? "
                                             "and checkin=? and cz=0 order by emp_no,issue limit 1")
                                  .arg(kResidentColumns, m_person),
-                             {bed.dorm, bed.room, bed.bed, bed.style, kYes});
+                             {bed.dorm, bed.room, bed.bed, bed.style, kResidentYes});
     if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
@@ -307,7 +307,7 @@ std::optional<Resident> DormResidents::occupant(const BedPlace &bed)
 QString DormResidents::residentsSql(int level, const BedPlace &place, QVariantList &params) const
 {
     QString sql = QStringLiteral("select * from %1 where cz=0 and checkin=?").arg(m_person);
-    params = {kYes};
+    params = {kResidentYes};
     if (level >= 1) {
         sql += QStringLiteral(" and dorm_no=?");
         params << place.dorm;
@@ -325,7 +325,7 @@ QString DormResidents::residentsSql(int level, const BedPlace &place, QVariantLi
 
 QString DormResidents::unassignedSql(QVariantList &params) const
 {
-    params = {kNo, kNo};
+    params = {kResidentNo, kResidentNo};
     return QStringLiteral("select * from %1 where liveout=? and cz=0 and (checkin is null or checkin=?)").arg(m_person);
 }
 

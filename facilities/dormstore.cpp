@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
+const QString kDormYes = QStringLiteral("是");
 
 }  // namespace
 
@@ -241,7 +241,7 @@ bool DormStore::hasResidents(qint64 nkey)
     if (!r || r->level < 2)
         return false;
     QString sql = QStringLiteral("select issue from %1 where checkin=? and cz=0 and dorm_no=? and room_no=?").arg(m_person);
-    QVariantList params{kYes};
+    QVariantList params{kDormYes};
     if (r->level == 2) {
         params << row(r->parent)->name << r->name;
     } else {

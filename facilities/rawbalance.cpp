@@ -15,7 +15,7 @@
 
 namespace {
 
-QString tableOf(WarehouseTable t, WarehouseVariant v)
+QString warehouseTableOf(WarehouseTable t, WarehouseVariant v)
 {
     return Warehouse::table(t, v);
 }
@@ -23,7 +23,7 @@ QString tableOf(WarehouseTable t, WarehouseVariant v)
 // The movement columns as the schema declares them, in its order.
 QString movementColumnList(WarehouseVariant v)
 {
-    const TableDef *def = Schema::findByActualName(tableOf(WarehouseTable::Movements, v));
+    const TableDef *def = Schema::findByActualName(warehouseTableOf(WarehouseTable::Movements, v));
     QStringList names;
     for (const ColumnDef &c : def->columns)
         names << c.name;
@@ -41,7 +41,7 @@ QList<PurgedMovement> movementsUpTo(Database &db, WarehouseVariant v, qint64 iss
 {
     QList<PurgedMovement> out;
     QSqlQuery q = db.query(QStringLiteral("select issue,st_no from %1 where issue<=? order by issue")
-                               .arg(tableOf(WarehouseTable::Movements, v)),
+                               .arg(warehouseTableOf(WarehouseTable::Movements, v)),
                            {issue});
     while (nextRow(q))
         out.append(PurgedMovement{q.value(0).toLongLong(), q.value(1).toString()});
@@ -69,13 +69,13 @@ namespace RawBalance {
 Decimal openingBalance(Database &db, WarehouseVariant v, const QString &stNo)
 {
     return Decimal::fromVariantOrZero(
-        db.scalar(QStringLiteral("select bal from %1 where st_no=?").arg(tableOf(WarehouseTable::OpeningBalances, v)),
+        db.scalar(QStringLiteral("select bal from %1 where st_no=?").arg(warehouseTableOf(WarehouseTable::OpeningBalances, v)),
                   {stNo}));
 }
 
 void lockItem(Database &db, WarehouseVariant v, const QString &stNo)
 {
-    NamedLock::lockForTransaction(db, tableOf(WarehouseTable::Items, v), stNo.trimmed());
+    NamedLock::lockForTransaction(db, warehouseTableOf(WarehouseTable::Items, v), stNo.trimmed());
 }
 
 QStringList lockItemsOf(Database &db, WarehouseVariant v, const std::function<QStringList()> &itemsToLock)
@@ -103,7 +103,7 @@ QStringList lockItemsOf(Database &db, WarehouseVariant v, const std::function<QS
 
 Decimal recompute(Database &db, WarehouseVariant v, const QString &stNo)
 {
-    const QString raw = tableOf(WarehouseTable::Movements, v);
+    const QString raw = warehouseTableOf(WarehouseTable::Movements, v);
     Transaction tx(db);
     lockItem(db, v, stNo);
     Decimal bal = openingBalance(db, v, stNo);
@@ -126,7 +126,7 @@ Decimal recompute(Database &db, WarehouseVariant v, const QString &stNo)
     for (const Change &c : changes)
         db.exec(QStringLiteral("update %1 set bf=?,bal=? where issue=?").arg(raw),
                 {c.bf.withScale(2).toSqlValue(), c.bal.withScale(2).toSqlValue(), c.issue});
-    db.exec(QStringLiteral("update %1 set bal=? where st_no=?").arg(tableOf(WarehouseTable::Items, v)),
+    db.exec(QStringLiteral("update %1 set bal=? where st_no=?").arg(warehouseTableOf(WarehouseTable::Items, v)),
             {bal.withScale(2).toSqlValue(), stNo});
     tx.commit();
     return bal;
@@ -134,9 +134,9 @@ Decimal recompute(Database &db, WarehouseVariant v, const QString &stNo)
 
 int release(Database &db, WarehouseVariant v, qint64 issue)
 {
-    const QString raw = tableOf(WarehouseTable::Movements, v);
-    const QString init = tableOf(WarehouseTable::OpeningBalances, v);
-    const QString history = tableOf(WarehouseTable::History, v);
+    const QString raw = warehouseTableOf(WarehouseTable::Movements, v);
+    const QString init = warehouseTableOf(WarehouseTable::OpeningBalances, v);
+    const QString history = warehouseTableOf(WarehouseTable::History, v);
     const QString cols = movementColumnList(v);
     Transaction tx(db);
     // A save of one of the items waits until the purge commits, and the

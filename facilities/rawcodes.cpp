@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kEmpty = u"该值不能为空!"_s;
+const QString kCodeRequired = u"该值不能为空!"_s;
 
 // Two clerks saving the same new code at once: the second waits for the
 // first and then finds its row (SQLite takes the write lock when the
@@ -98,9 +98,9 @@ QString RawCodeStore::save(const RawCodeRow &typed, const QString &storedCode)
     const QString code = normalizedCode(typed.code);
     const QString name = typed.name.trimmed();
     if (code.isEmpty())
-        throw RawCodeRefused(kEmpty, RawCodeField::Code);
+        throw RawCodeRefused(kCodeRequired, RawCodeField::Code);
     if (name.isEmpty())
-        throw RawCodeRefused(kEmpty, RawCodeField::Name);
+        throw RawCodeRefused(kCodeRequired, RawCodeField::Name);
     const bool category = m_kind == RawCodeKind::Category;
     if (code.size() > codeLimit())
         throw RawCodeRefused(u"%1不能超过%2个字符!"_s.arg(category ? u"类别代号"_s : u"供应商代号"_s).arg(codeLimit()),

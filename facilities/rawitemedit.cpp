@@ -14,9 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kEmpty = u"该值不能为空!"_s;
+const QString kMinStockRequired = u"该值不能为空!"_s;
 
-QString number(const QVariant &v)
+QString decimalText(const QVariant &v)
 {
     const std::optional<Decimal> d = Decimal::fromVariant(v);
     return d ? d->normalized().toString() : QString();
@@ -106,7 +106,7 @@ std::optional<RawItemInput> RawItemEdit::load(const QString &stNo)
     in.balance = it->bal.normalized().toString();
     in.vendNo = it->vend_no;
     in.vender = it->vender;
-    in.weight = number(it->weight);
+    in.weight = decimalText(it->weight);
     return in;
 }
 
@@ -123,7 +123,7 @@ RawItemCheck RawItemEdit::check(const RawItemInput &in, const QString &storedNum
     // like any other. The materials' editor has none: the store keeps it.
     const bool minStockTyped = m_variant == WarehouseVariant::Goods;
     if (minStockTyped && in.minStock.trimmed().isEmpty())
-        return {kEmpty, RawItemField::MinStock};
+        return {kMinStockRequired, RawItemField::MinStock};
     // the lengths the master keeps
     const std::pair<QString, RawItemField> sized[] = {
         {in.styleNo, RawItemField::Category}, {in.style, RawItemField::CategoryName}, {in.number, RawItemField::Number},

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kEmpty = QStringLiteral("该值不能为空!");
+const QString kItemFieldRequired = QStringLiteral("该值不能为空!");
 
 QString table(WarehouseTable t, WarehouseVariant v)
 {
@@ -77,7 +77,7 @@ void RawItemStore::check(const RawItem &item, const QString &oldStNo)
                                                     {QStringLiteral("unit"), item.unit}};
         for (const auto &f : fields)
             if (f.second.trimmed().isEmpty())
-                throw RawRefused(kEmpty, f.first);
+                throw RawRefused(kItemFieldRequired, f.first);
     };
     if (m_variant == WarehouseVariant::Goods) {
         duplicates();

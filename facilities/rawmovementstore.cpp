@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kEmpty = QStringLiteral("该值不能为空!");
+const QString kMovementFieldRequired = QStringLiteral("该值不能为空!");
 
 // The columns a save writes, in the order of values() below; bf and bal are
 // the recompute's.
@@ -60,17 +60,17 @@ QVariantList values(const RawMovement &m, DbKind kind)
             m.version};
 }
 
-QString text(const QSqlQuery &q, const char *column)
+QString columnText(const QSqlQuery &q, const char *column)
 {
     return q.value(QLatin1String(column)).toString().trimmed();
 }
 
-Decimal number(const QSqlQuery &q, const char *column)
+Decimal columnDecimal(const QSqlQuery &q, const char *column)
 {
     return Decimal::fromVariantOrZero(q.value(QLatin1String(column)));
 }
 
-const QString kGone = QStringLiteral("该记录已被其他用户删除!");
+const QString kMovementGone = QStringLiteral("该记录已被其他用户删除!");
 
 }  // namespace
 
@@ -89,9 +89,9 @@ QString RawMovementStore::tableName() const
 void RawMovementStore::check(const RawMovement &m)
 {
     if (m.st_no.trimmed().isEmpty())
-        throw RawRefused(kEmpty, QStringLiteral("st_no"));
+        throw RawRefused(kMovementFieldRequired, QStringLiteral("st_no"));
     if (!m.fdate.isValid())
-        throw RawRefused(kEmpty, QStringLiteral("fdate"));
+        throw RawRefused(kMovementFieldRequired, QStringLiteral("fdate"));
     if (m.fin.isZero() && m.fout.isZero())
         throw RawRefused(QStringLiteral("入仓数和出仓数不能同时为零!"), QStringLiteral("fin"));
     if (!m.fin.isZero() && !m.fout.isZero())
@@ -146,7 +146,7 @@ void RawMovementStore::save(RawMovement &m)
         if (m_db.exec(QStringLiteral("update %1 set %2 where issue=?").arg(raw, sets.join(u',')), params)
                 .numRowsAffected()
             == 0)
-            throw RawRefused(kGone);
+            throw RawRefused(kMovementGone);
     }
     for (const QString &item : items)
         RawBalance::recompute(m_db, m_variant, item);
@@ -166,7 +166,7 @@ void RawMovementStore::remove(qint64 issue)
         return QStringList{item};
     });
     if (m_db.exec(QStringLiteral("delete from %1 where issue=?").arg(raw), {issue}).numRowsAffected() == 0)
-        throw RawRefused(kGone);
+        throw RawRefused(kMovementGone);
     RawBalance::recompute(m_db, m_variant, item);
     announce();
     tx.commit();
@@ -176,7 +176,7 @@ QString RawMovementStore::currentItem(qint64 issue)
 {
     const QVariant stNo = m_db.scalar(QStringLiteral("select st_no from %1 where issue=?").arg(tableName()), {issue});
     if (!stNo.isValid())
-        throw RawRefused(kGone);
+        throw RawRefused(kMovementGone);
     return stNo.toString().trimmed();
 }
 
@@ -189,35 +189,35 @@ RawMovement RawMovementStore::fromQuery(const QSqlQuery &q)
 {
     RawMovement m;
     m.issue = q.value(QStringLiteral("issue")).toLongLong();
-    m.prefix = text(q, "prefix");
+    m.prefix = columnText(q, "prefix");
     m.fdate = q.value(QStringLiteral("fdate")).toDate();
-    m.fno = text(q, "fno");
-    m.style_no = text(q, "style_no");
-    m.style = text(q, "style");
-    m.st_no = text(q, "st_no");
-    m.stcode = text(q, "stcode");
-    m.ststyle = text(q, "ststyle");
-    m.unit = text(q, "unit");
-    m.bf = number(q, "bf");
-    m.fin = number(q, "fin");
-    m.fout = number(q, "fout");
-    m.bal = number(q, "bal");
-    m.price = number(q, "price");
-    m.amount = number(q, "amount");
-    m.vend_no = text(q, "vend_no");
-    m.vender = text(q, "vender");
-    m.d_no = text(q, "d_no");
-    m.emp_no = text(q, "emp_no");
-    m.emp_name = text(q, "emp_name");
-    m.dept_no = text(q, "dept_no");
-    m.deptment = text(q, "deptment");
-    m.admin = text(q, "admin");
-    m.rem = text(q, "rem");
-    m.po_no = text(q, "po_no");
-    m.barcode = text(q, "barcode");
+    m.fno = columnText(q, "fno");
+    m.style_no = columnText(q, "style_no");
+    m.style = columnText(q, "style");
+    m.st_no = columnText(q, "st_no");
+    m.stcode = columnText(q, "stcode");
+    m.ststyle = columnText(q, "ststyle");
+    m.unit = columnText(q, "unit");
+    m.bf = columnDecimal(q, "bf");
+    m.fin = columnDecimal(q, "fin");
+    m.fout = columnDecimal(q, "fout");
+    m.bal = columnDecimal(q, "bal");
+    m.price = columnDecimal(q, "price");
+    m.amount = columnDecimal(q, "amount");
+    m.vend_no = columnText(q, "vend_no");
+    m.vender = columnText(q, "vender");
+    m.d_no = columnText(q, "d_no");
+    m.emp_no = columnText(q, "emp_no");
+    m.emp_name = columnText(q, "emp_name");
+    m.dept_no = columnText(q, "dept_no");
+    m.deptment = columnText(q, "deptment");
+    m.admin = columnText(q, "admin");
+    m.rem = columnText(q, "rem");
+    m.po_no = columnText(q, "po_no");
+    m.barcode = columnText(q, "barcode");
     const QVariant retn = q.value(QStringLiteral("retn_iss"));
     m.retn_iss = retn.isNull() ? QVariant() : QVariant(retn.toLongLong());
-    m.version = text(q, "version");
+    m.version = columnText(q, "version");
     return m;
 }
 

@@ -19,59 +19,59 @@ namespace RawReports {
 
 namespace {
 
-const QString kPage = QStringLiteral("[页号]");
-const QString kPages = QStringLiteral("[总页数]");
+const QString kRawPageNo = QStringLiteral("[页号]");
+const QString kRawPageCount = QStringLiteral("[总页数]");
 
-const FontSpec kTitleFont{QStringLiteral("宋体"), 16, true};
-const FontSpec kFont{QStringLiteral("宋体"), 9};
-const FontSpec kBold{QStringLiteral("宋体"), 9, true};
+const FontSpec kRawTitleFont{QStringLiteral("宋体"), 16, true};
+const FontSpec kRawFont{QStringLiteral("宋体"), 9};
+const FontSpec kRawBold{QStringLiteral("宋体"), 9, true};
 
-struct Col {
+struct RawColumn {
     QString field;
     QString title;
     double widthMm;
     bool quantity;
 };
 
-QString day(const QDate &d)
+QString dayText(const QDate &d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-Report::MacroExpander pageMacros()
+Report::MacroExpander rawPageMacros()
 {
     return [](const QString &text, const Report::PageInfo &page) {
-        return QString(text).replace(kPages, QString::number(page.pages)).replace(kPage, QString::number(page.page));
+        return QString(text).replace(kRawPageCount, QString::number(page.pages)).replace(kRawPageNo, QString::number(page.page));
     };
 }
 
 // Title, the lines under it, column titles on every page and the detail line.
-Report::Definition frame(const QString &title, const QStringList &heading, const QList<Col> &cols, bool landscape)
+Report::Definition rawReportFrame(const QString &title, const QStringList &heading, const QList<RawColumn> &cols, bool landscape)
 {
     Report::Definition d;
     d.name = title;
     d.page.landscape = landscape;
-    d.macros = pageMacros();
+    d.macros = rawPageMacros();
     const double width = d.page.printableWidthMm();
-    d.title = Band{BandKind::Title, 12, {Item::label(QRectF(0, 0, width, 10), title, kTitleFont, Qt::AlignHCenter)}};
+    d.title = Band{BandKind::Title, 12, {Item::label(QRectF(0, 0, width, 10), title, kRawTitleFont, Qt::AlignHCenter)}};
     double y = 0;
     for (const QString &line : heading) {
-        d.title.items << Item::label(QRectF(0, 12 + y, width, 6), line, kFont);
+        d.title.items << Item::label(QRectF(0, 12 + y, width, 6), line, kRawFont);
         y += 6;
     }
     d.title.heightMm += y;
-    Item pageNo = Item::label(QRectF(width - 40, 0, 40, 5), QStringLiteral("第 ") + kPage + QStringLiteral(" 页 / 共 ") +
-                                                              kPages + QStringLiteral(" 页"),
-                              kFont, Qt::AlignRight);
+    Item pageNo = Item::label(QRectF(width - 40, 0, 40, 5), QStringLiteral("第 ") + kRawPageNo + QStringLiteral(" 页 / 共 ") +
+                                                              kRawPageCount + QStringLiteral(" 页"),
+                              kRawFont, Qt::AlignRight);
     pageNo.expandMacros = true;
     d.pageHeader = Band{BandKind::PageHeader, 6, {pageNo}};
     d.columnHeader = Band{BandKind::ColumnHeader, 7, {}};
     d.detail = Band{BandKind::Detail, 5.5, {}};
     double x = 0;
-    for (const Col &c : cols) {
+    for (const RawColumn &c : cols) {
         const Qt::Alignment align = c.quantity ? Qt::AlignRight : Qt::AlignLeft;
-        d.columnHeader.items << Item::label(QRectF(x, 0, c.widthMm - 1, 6), c.title, kBold, align);
-        Item value = Item::dataText(QRectF(x, 0, c.widthMm - 1, 5.5), c.field, kFont, align);
+        d.columnHeader.items << Item::label(QRectF(x, 0, c.widthMm - 1, 6), c.title, kRawBold, align);
+        Item value = Item::dataText(QRectF(x, 0, c.widthMm - 1, 5.5), c.field, kRawFont, align);
         if (c.quantity)
             value.format = quantityText;
         d.detail.items << value;
@@ -82,19 +82,19 @@ Report::Definition frame(const QString &title, const QStringList &heading, const
 }
 
 // The sum of a quantity column at its place in a band.
-Item sumUnder(const QList<Col> &cols, const QString &field)
+Item sumUnder(const QList<RawColumn> &cols, const QString &field)
 {
     double x = 0;
-    for (const Col &c : cols) {
+    for (const RawColumn &c : cols) {
         if (c.field == field) {
-            Item s = Item::sum(QRectF(x, 1, c.widthMm - 1, 6), field, kBold);
+            Item s = Item::sum(QRectF(x, 1, c.widthMm - 1, 6), field, kRawBold);
             s.align = Qt::AlignRight;
             s.format = quantityText;
             return s;
         }
         x += c.widthMm;
     }
-    return Item::label(QRectF(), QString(), kBold);
+    return Item::label(QRectF(), QString(), kRawBold);
 }
 
 QVariant decimalValue(const QVariant &v)
@@ -102,7 +102,7 @@ QVariant decimalValue(const QVariant &v)
     return QVariant::fromValue(Decimal::fromVariantOrZero(v));
 }
 
-QString trimmed(const QVariant &v)
+QString trimmedText(const QVariant &v)
 {
     return v.toString().trimmed();
 }
@@ -137,15 +137,15 @@ std::shared_ptr<Report::TableSource> movementRows(Database &db, WarehouseVariant
                                .arg(Warehouse::table(WarehouseTable::Movements, v)),
                            {Dialect::dateToDb(db.kind(), range.from), Dialect::dateToDb(db.kind(), range.to)});
     while (nextRow(q))
-        rows->addRow({trimmed(q.value(0)), trimmed(q.value(1)), day(Dialect::dateFromDb(q.value(2))), trimmed(q.value(3)),
-                      RawKind::word(trimmed(q.value(4))), decimalValue(q.value(5)), decimalValue(q.value(6)), decimalValue(q.value(7)),
-                      decimalValue(q.value(8)), trimmed(q.value(9))});
+        rows->addRow({trimmedText(q.value(0)), trimmedText(q.value(1)), dayText(Dialect::dateFromDb(q.value(2))), trimmedText(q.value(3)),
+                      RawKind::word(trimmedText(q.value(4))), decimalValue(q.value(5)), decimalValue(q.value(6)), decimalValue(q.value(7)),
+                      decimalValue(q.value(8)), trimmedText(q.value(9))});
     return rows;
 }
 
 Report::Definition movementListReport(const RawPeriods::Range &range, const QDateTime &printedAt)
 {
-    const QList<Col> cols{{QStringLiteral("st_no"), QStringLiteral("物料编号"), 26, false},
+    const QList<RawColumn> cols{{QStringLiteral("st_no"), QStringLiteral("物料编号"), 26, false},
                           {QStringLiteral("stcode"), QStringLiteral("物料名称"), 44, false},
                           {QStringLiteral("fdate"), QStringLiteral("日期"), 22, false},
                           {QStringLiteral("fno"), QStringLiteral("凭单号"), 22, false},
@@ -155,13 +155,13 @@ Report::Definition movementListReport(const RawPeriods::Range &range, const QDat
                           {QStringLiteral("fout"), QStringLiteral("出仓数"), 24, true},
                           {QStringLiteral("bal"), QStringLiteral("结余"), 24, true},
                           {QStringLiteral("rem"), QStringLiteral("备注"), 60, false}};
-    Report::Definition d = frame(MovementListTitle,
-                                 {QStringLiteral("由 : ") + day(range.from) + QStringLiteral(" -- ") + day(range.to),
-                                  QStringLiteral("日期: ") + day(printedAt.date()) + QStringLiteral("  时间: ") +
+    Report::Definition d = rawReportFrame(MovementListTitle,
+                                 {QStringLiteral("由 : ") + dayText(range.from) + QStringLiteral(" -- ") + dayText(range.to),
+                                  QStringLiteral("日期: ") + dayText(printedAt.date()) + QStringLiteral("  时间: ") +
                                       printedAt.time().toString(QStringLiteral("hh:mm:ss"))},
                                  cols, true);
     d.summary = Band{BandKind::Summary, 9, {Item::line(QRectF(0, 0, d.page.printableWidthMm(), 0.3)),
-                                            Item::label(QRectF(0, 1, 40, 6), QStringLiteral("合计:"), kBold),
+                                            Item::label(QRectF(0, 1, 40, 6), QStringLiteral("合计:"), kRawBold),
                                             sumUnder(cols, QStringLiteral("fin")), sumUnder(cols, QStringLiteral("fout"))}};
     return d;
 }
@@ -192,7 +192,7 @@ std::shared_ptr<Report::TableSource> monthRows(Database &db, WarehouseVariant v,
     while (nextRow(q)) {
         QVariantList values;
         for (int i = 0; i < 4; ++i)
-            values << trimmed(q.value(i));
+            values << trimmedText(q.value(i));
         for (int i = 4; i < fields.size(); ++i)
             values << decimalValue(q.value(i));
         rows->addRow(values);
@@ -202,7 +202,7 @@ std::shared_ptr<Report::TableSource> monthRows(Database &db, WarehouseVariant v,
 
 Report::Definition monthReport(const QDate &lastDay)
 {
-    const QList<Col> cols{{QStringLiteral("style"), QStringLiteral("类别"), 22, false},
+    const QList<RawColumn> cols{{QStringLiteral("style"), QStringLiteral("类别"), 22, false},
                           {QStringLiteral("st_no"), QStringLiteral("物料编号"), 22, false},
                           {QStringLiteral("stcode"), QStringLiteral("物料名称"), 36, false},
                           {QStringLiteral("unit"), QStringLiteral("单位"), 12, false},
@@ -212,7 +212,7 @@ Report::Definition monthReport(const QDate &lastDay)
                           {QStringLiteral("out2"), QStringLiteral("11-20"), 18, true},
                           {QStringLiteral("out3"), RawPeriods::lastPartTitle(lastDay), 18, true},
                           {QStringLiteral("bal"), QStringLiteral("本月结存"), 20, true}};
-    return frame(MonthTitle,
+    return rawReportFrame(MonthTitle,
                  {QString::number(lastDay.year()) + QStringLiteral(" 年 ") + QString::number(lastDay.month()) +
                   QStringLiteral(" 月 ") + QString::number(lastDay.day()) + QStringLiteral(" 日")},
                  cols, false);
@@ -256,7 +256,7 @@ std::shared_ptr<Report::TableSource> weekRows(Database &db, WarehouseVariant v, 
     while (nextRow(q)) {
         const Decimal received = Decimal::fromVariantOrZero(q.value(3));
         const Decimal weight = Decimal::fromVariantOrZero(q.value(4));
-        rows->addRow({trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)), QVariant::fromValue(received),
+        rows->addRow({trimmedText(q.value(0)), trimmedText(q.value(1)), trimmedText(q.value(2)), QVariant::fromValue(received),
                       QVariant::fromValue(weight), QVariant::fromValue(received * weight), QString()});
     }
     return rows;
@@ -264,18 +264,18 @@ std::shared_ptr<Report::TableSource> weekRows(Database &db, WarehouseVariant v, 
 
 Report::Definition weekReport(const QString &year, const QString &month, const QString &week)
 {
-    const QList<Col> cols{{QStringLiteral("vender"), QStringLiteral("供应商"), 36, false},
+    const QList<RawColumn> cols{{QStringLiteral("vender"), QStringLiteral("供应商"), 36, false},
                           {QStringLiteral("stcode"), QStringLiteral("物料名称"), 40, false},
                           {QStringLiteral("unit"), QStringLiteral("单位"), 12, false},
                           {QStringLiteral("fin"), QStringLiteral("收入数量"), 22, true},
                           {QStringLiteral("weight"), QStringLiteral("单重(KG)"), 20, true},
                           {QStringLiteral("finweight"), QStringLiteral("收入重量(KG)"), 26, true},
                           {QStringLiteral("rem"), QStringLiteral("备注"), 40, false}};
-    Report::Definition d = frame(WeekTitle,
+    Report::Definition d = rawReportFrame(WeekTitle,
                                  {QStringLiteral("日期: ") + year + QStringLiteral(" 年 ") + month + QStringLiteral(" 月 ") +
                                   QStringLiteral("第 ") + week + QStringLiteral(" 周")},
                                  cols, false);
-    d.summary = Band{BandKind::Summary, 10, {Item::label(QRectF(0, 3, 60, 6), QStringLiteral("填表: "), kFont)}};
+    d.summary = Band{BandKind::Summary, 10, {Item::label(QRectF(0, 3, 60, 6), QStringLiteral("填表: "), kRawFont)}};
     return d;
 }
 

@@ -25,10 +25,10 @@ const QString kItems = Warehouse::table(WarehouseTable::Items, WarehouseVariant:
 // the decimals the register and the movements keep of a quantity
 constexpr int kQuantityDecimals = 2;
 
-const QString kColumns = QStringLiteral(
+const QString kRetnColumns = QStringLiteral(
     "issue,fdate,prefix,emp_no,emp_name,dept_no,deptment,st_no,stcode,ststyle,unit,style_no,style,barcode,fin,fout,memo");
 
-QString text(const QVariant &v)
+QString valueText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -43,21 +43,21 @@ RawRetnRow rowFrom(const QSqlQuery &q)
     RawRetnRow r;
     r.issue = q.value(0).toLongLong();
     r.fdate = Dialect::dateFromDb(q.value(1));
-    r.prefix = text(q.value(2));
-    r.empNo = text(q.value(3));
-    r.empName = text(q.value(4));
-    r.deptNo = text(q.value(5));
-    r.deptment = text(q.value(6));
-    r.stNo = text(q.value(7));
-    r.stcode = text(q.value(8));
-    r.ststyle = text(q.value(9));
-    r.unit = text(q.value(10));
-    r.styleNo = text(q.value(11));
-    r.style = text(q.value(12));
-    r.barcode = text(q.value(13));
+    r.prefix = valueText(q.value(2));
+    r.empNo = valueText(q.value(3));
+    r.empName = valueText(q.value(4));
+    r.deptNo = valueText(q.value(5));
+    r.deptment = valueText(q.value(6));
+    r.stNo = valueText(q.value(7));
+    r.stcode = valueText(q.value(8));
+    r.ststyle = valueText(q.value(9));
+    r.unit = valueText(q.value(10));
+    r.styleNo = valueText(q.value(11));
+    r.style = valueText(q.value(12));
+    r.barcode = valueText(q.value(13));
     r.fin = Decimal::fromVariantOrZero(q.value(14));
     r.fout = Decimal::fromVariantOrZero(q.value(15));
-    r.memo = text(q.value(16));
+    r.memo = valueText(q.value(16));
     return r;
 }
 
@@ -145,7 +145,7 @@ QList<Outstanding> outstanding(Database &db, const QString &empNo)
     const SqlPart s = outstandingOfPerson(db, empNo);
     QSqlQuery q = db.query(s.sql + QStringLiteral(" order by st_no,stcode,barcode,unit"), s.params);
     while (nextRow(q))
-        out.append({text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(5)),
+        out.append({valueText(q.value(1)), valueText(q.value(2)), valueText(q.value(3)), valueText(q.value(5)),
                     Decimal::fromVariantOrZero(q.value(4)).normalized()});
     return out;
 }
@@ -153,7 +153,7 @@ QList<Outstanding> outstanding(Database &db, const QString &empNo)
 void makeMovement(Database &db, qint64 issue)
 {
     Transaction tx(db);
-    QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where issue=?").arg(kColumns, kRegister), {issue});
+    QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where issue=?").arg(kRetnColumns, kRegister), {issue});
     if (!nextRow(q))
         throw DbError(QStringLiteral("归还物品领用记录不存在: %1").arg(issue));
     const RawRetnRow r = rowFrom(q);
@@ -161,7 +161,7 @@ void makeMovement(Database &db, qint64 issue)
         throw DbError(QStringLiteral("物品编号不存在: %1").arg(r.stNo));
     // one movement per row: one left from before is replaced, and its item
     // (when another) follows
-    const QString before = text(db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {issue}));
+    const QString before = valueText(db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {issue}));
     db.exec(QStringLiteral("delete from %1 where retn_iss=?").arg(kMovements), {issue});
     if (!before.isEmpty() && before != r.stNo)
         RawBalance::recompute(db, WarehouseVariant::Goods, before);
@@ -198,7 +198,7 @@ RawRetnStore::RawRetnStore(Database &db) : m_db(db) {}
 
 std::optional<RawRetnRow> RawRetnStore::row(qint64 issue)
 {
-    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=?").arg(kColumns, kRegister), {issue});
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=?").arg(kRetnColumns, kRegister), {issue});
     if (!nextRow(q))
         return std::nullopt;
     return rowFrom(q);
@@ -209,7 +209,7 @@ QStringList RawRetnStore::personNames()
     QStringList out;
     QSqlQuery q = m_db.query(QStringLiteral("select emp_name from %1 group by emp_name order by emp_name").arg(kRegister));
     while (nextRow(q))
-        out << text(q.value(0));
+        out << valueText(q.value(0));
     return out;
 }
 
@@ -221,7 +221,7 @@ QList<std::pair<QString, QString>> RawRetnStore::itemsOf(const QString &empName)
             .arg(kRegister),
         {empName});
     while (nextRow(q))
-        out.append({text(q.value(0)), text(q.value(1))});
+        out.append({valueText(q.value(0)), valueText(q.value(1))});
     return out;
 }
 
@@ -245,7 +245,7 @@ QString RawRetnStore::lockWithMovedItem(const QString &stNo, qint64 issue)
     QString moved;
     RawBalance::lockItemsOf(m_db, WarehouseVariant::Goods, [&] {
         if (issue != 0)
-            moved = text(m_db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {issue}));
+            moved = valueText(m_db.scalar(QStringLiteral("select st_no from %1 where retn_iss=?").arg(kMovements), {issue}));
         return QStringList{stNo, moved};
     });
     return moved;
@@ -276,11 +276,11 @@ qint64 RawRetnStore::save(const RawRetnRow &typed)
         QStringLiteral("select st_no,stcode,ststyle,unit,style_no,style from %1 where st_no=?").arg(kItems), {r.stNo});
     if (!nextRow(item))
         throw RawRetnRefused(QStringLiteral("物品编号不存在!"));
-    r.stcode = text(item.value(1));
-    r.ststyle = text(item.value(2));
-    r.unit = text(item.value(3));
-    r.styleNo = text(item.value(4));
-    r.style = text(item.value(5));
+    r.stcode = valueText(item.value(1));
+    r.ststyle = valueText(item.value(2));
+    r.unit = valueText(item.value(3));
+    r.styleNo = valueText(item.value(4));
+    r.style = valueText(item.value(5));
 
     if (r.issue != 0 && !m_db.hasRows(QStringLiteral("select 1 from %1 where issue=?").arg(kRegister), {r.issue}))
         throw RawRetnRefused(QStringLiteral("该记录已被删除!"));

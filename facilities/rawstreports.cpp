@@ -15,7 +15,7 @@ namespace {
 
 // Sums of exact decimals: SQLite keeps them as text, summed by the
 // connection's exact_sum.
-QString sumOf(Database &db, const QString &column)
+QString stockSumOf(Database &db, const QString &column)
 {
     return (db.kind() == DbKind::SQLite ? u"exact_sum(%1)"_s : u"sum(%1)"_s).arg(column);
 }
@@ -36,12 +36,12 @@ QString rangeText(const QDate &from, const QDate &to)
     return u"由 : "_s + from.toString(u"yyyy-MM-dd"_s) + u" -- "_s + to.toString(u"yyyy-MM-dd"_s);
 }
 
-Report::GridReportColumn text(const QString &field, double width, const QString &title)
+Report::GridReportColumn textColumn(const QString &field, double width, const QString &title)
 {
     return {field, width, title, QString(), false, ColumnKind::Text};
 }
 
-Report::GridReportColumn number(const QString &field, double width, const QString &title)
+Report::GridReportColumn numberColumn(const QString &field, double width, const QString &title)
 {
     return {field, width, title, QString(), false, ColumnKind::Numeric};
 }
@@ -94,7 +94,7 @@ RowSet movementRows(Database &db, WarehouseVariant variant, const QDate &from, c
         opening.insert(trimmedText(first.value(0)), first.value(1));
     QSqlQuery q = db.query(u"select style,st_no,stcode,unit,%2,%3 from %1 where fdate between ? and ? "
                            "group by style,st_no,stcode,unit order by st_no,style"_s
-                               .arg(raw, sumOf(db, u"fin"_s), sumOf(db, u"fout"_s)),
+                               .arg(raw, stockSumOf(db, u"fin"_s), stockSumOf(db, u"fout"_s)),
                            {fd, td});
     RowSet out({u"style"_s, u"st_no"_s, u"stcode"_s, u"unit"_s, u"bf"_s, u"fin"_s, u"fout"_s, u"bal"_s});
     while (nextRow(q)) {
@@ -115,7 +115,7 @@ RowSet deptIssueRows(Database &db, WarehouseVariant variant, const QDate &from, 
     QSqlQuery q = db.query(u"select coalesce(deptment,''),style,st_no,stcode,unit,%2 from %1 "
                            "where fdate between ? and ? group by coalesce(deptment,''),style,st_no,stcode,unit "
                            "order by coalesce(deptment,''),st_no"_s
-                               .arg(Warehouse::table(WarehouseTable::Movements, variant), sumOf(db, u"fout"_s)),
+                               .arg(Warehouse::table(WarehouseTable::Movements, variant), stockSumOf(db, u"fout"_s)),
                            {Dialect::dateToDb(db.kind(), from), Dialect::dateToDb(db.kind(), to)});
     RowSet out({u"deptment"_s, u"style"_s, u"st_no"_s, u"stcode"_s, u"unit"_s, u"fout"_s});
     while (nextRow(q))
@@ -129,29 +129,29 @@ Report::GridReport stockReport(const RowSet &rows, const QDateTime &printed)
     const QString header = u"日期: "_s + printed.date().toString(u"yyyy-MM-dd"_s) + u"  时间: "_s +
                            printed.time().toString(u"hh:mm:ss"_s);
     return build(StockTitle, header,
-                 {text(u"style_no"_s, 18, u"类别代号"_s), text(u"style"_s, 24, u"类别名称"_s),
-                  text(u"st_no"_s, 20, u"物料编号"_s), text(u"stcode"_s, 34, u"物料名称"_s),
-                  text(u"unit"_s, 12, u"单位"_s), number(u"bal"_s, 20, u"结余"_s),
-                  number(u"minbal"_s, 20, u"库存标准"_s), number(u"place"_s, 20, u"存放柜号"_s)},
+                 {textColumn(u"style_no"_s, 18, u"类别代号"_s), textColumn(u"style"_s, 24, u"类别名称"_s),
+                  textColumn(u"st_no"_s, 20, u"物料编号"_s), textColumn(u"stcode"_s, 34, u"物料名称"_s),
+                  textColumn(u"unit"_s, 12, u"单位"_s), numberColumn(u"bal"_s, 20, u"结余"_s),
+                  numberColumn(u"minbal"_s, 20, u"库存标准"_s), numberColumn(u"place"_s, 20, u"存放柜号"_s)},
                  rows);
 }
 
 Report::GridReport movementReport(const RowSet &rows, const QDate &from, const QDate &to)
 {
     return build(MovementTitle, rangeText(from, to),
-                 {text(u"style"_s, 24, u"类别名称"_s), text(u"st_no"_s, 20, u"物料编号"_s),
-                  text(u"stcode"_s, 34, u"物料名称"_s), text(u"unit"_s, 12, u"单位"_s),
-                  number(u"bf"_s, 20, u"期初结余"_s), number(u"fin"_s, 20, u"本期进"_s),
-                  number(u"fout"_s, 20, u"本期出"_s), number(u"bal"_s, 20, u"结余"_s)},
+                 {textColumn(u"style"_s, 24, u"类别名称"_s), textColumn(u"st_no"_s, 20, u"物料编号"_s),
+                  textColumn(u"stcode"_s, 34, u"物料名称"_s), textColumn(u"unit"_s, 12, u"单位"_s),
+                  numberColumn(u"bf"_s, 20, u"期初结余"_s), numberColumn(u"fin"_s, 20, u"本期进"_s),
+                  numberColumn(u"fout"_s, 20, u"本期出"_s), numberColumn(u"bal"_s, 20, u"结余"_s)},
                  rows);
 }
 
 Report::GridReport deptIssueReport(const RowSet &rows, const QDate &from, const QDate &to)
 {
     return build(DeptIssueTitle, rangeText(from, to),
-                 {text(u"deptment"_s, 28, u"部门"_s), text(u"style"_s, 24, u"类别名称"_s),
-                  text(u"st_no"_s, 20, u"物料编号"_s), text(u"stcode"_s, 34, u"物料名称"_s),
-                  text(u"unit"_s, 12, u"单位"_s), number(u"fout"_s, 20, u"数量"_s)},
+                 {textColumn(u"deptment"_s, 28, u"部门"_s), textColumn(u"style"_s, 24, u"类别名称"_s),
+                  textColumn(u"st_no"_s, 20, u"物料编号"_s), textColumn(u"stcode"_s, 34, u"物料名称"_s),
+                  textColumn(u"unit"_s, 12, u"单位"_s), numberColumn(u"fout"_s, 20, u"数量"_s)},
                  rows);
 }
 

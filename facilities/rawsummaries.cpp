@@ -12,13 +12,13 @@ bool goods(WarehouseVariant v)
     return v == WarehouseVariant::Goods;
 }
 
-QString sumOf(bool postgres, const QString &column)
+QString sumExpression(bool postgres, const QString &column)
 {
     // SQLite keeps decimals as text, which its own SUM adds as doubles
     return (postgres ? QStringLiteral("sum(%1)") : QStringLiteral("exact_sum(%1)")).arg(column);
 }
 
-QVariant day(bool postgres, const QDate &d)
+QVariant sqlDay(bool postgres, const QDate &d)
 {
     return Dialect::dateToDb(postgres ? DbKind::PostgreSQL : DbKind::SQLite, d);
 }
@@ -70,20 +70,20 @@ SqlPart issueRows(WarehouseVariant v, const QString &table)
 
 SqlPart receiptRows(bool postgres, WarehouseVariant v, const QDate &from, const QDate &to)
 {
-    const QString fin = sumOf(postgres, QStringLiteral("fin"));
+    const QString fin = sumExpression(postgres, QStringLiteral("fin"));
     const QString sql =
         goods(v) ? QStringLiteral("select style,stcode,%1 as fin,unit from %2 where (prefix=?) and (fdate between ? and ?) "
                                   "group by style,stcode,unit")
                  : QStringLiteral("select deptment,style,stcode,%1 as fin,unit,vender from %2 where (prefix=?) and "
                                   "(fdate between ? and ?) group by deptment,style,stcode,unit,vender");
-    return {sql.arg(fin, Warehouse::table(WarehouseTable::Movements, v)), {QStringLiteral("I"), day(postgres, from), day(postgres, to)}};
+    return {sql.arg(fin, Warehouse::table(WarehouseTable::Movements, v)), {QStringLiteral("I"), sqlDay(postgres, from), sqlDay(postgres, to)}};
 }
 
 SqlPart deptIssueRows(bool postgres, WarehouseVariant v, const DeptQuery &q)
 {
     SqlPart s{QStringLiteral("select deptment,style,st_no,stcode,unit,%1 as fout from %2 where (fdate between ? and ?)")
-                  .arg(sumOf(postgres, QStringLiteral("fout")), Warehouse::table(WarehouseTable::Movements, v)),
-              {day(postgres, q.from), day(postgres, q.to)}};
+                  .arg(sumExpression(postgres, QStringLiteral("fout")), Warehouse::table(WarehouseTable::Movements, v)),
+              {sqlDay(postgres, q.from), sqlDay(postgres, q.to)}};
     if (!q.department.isEmpty())
         s += SqlPart{QStringLiteral(" and (deptment=?)"), {q.department}};
     if (!q.item.isEmpty())

@@ -24,7 +24,7 @@ bool isPg(Database &db)
 }
 
 // SQLite keeps decimals as text, which its own SUM would add as doubles.
-QString sumOf(Database &db, const QString &column)
+QString totalsSumOf(Database &db, const QString &column)
 {
     return (isPg(db) ? QStringLiteral("sum(%1)") : QStringLiteral("exact_sum(%1)")).arg(column);
 }
@@ -96,7 +96,7 @@ struct Flow {
 QHash<QString, QMap<QDate, Flow>> dailyFlows(Database &db, WarehouseVariant v, const QDate &from, const QDate &to)
 {
     QString sql = QStringLiteral("select st_no,fdate,%1,%2 from %3 m where fdate<=?")
-                      .arg(sumOf(db, QStringLiteral("fin")), sumOf(db, QStringLiteral("fout")),
+                      .arg(totalsSumOf(db, QStringLiteral("fin")), totalsSumOf(db, QStringLiteral("fout")),
                            allMovements(v, QStringLiteral("st_no,fdate,fin,fout")));
     QVariantList params{Dialect::dateToDb(db.kind(), to)};
     if (from.isValid()) {

@@ -389,16 +389,16 @@ namespace SdfCharges {
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+const QString kChargeYes = QStringLiteral("是");
+const QString kChargeNo = QStringLiteral("否");
 
-QString yesNo(bool on)
+QString chargeYesNo(bool on)
 {
-    return on ? kYes : kNo;
+    return on ? kChargeYes : kChargeNo;
 }
 
 // an amount as the columns keep it: two decimals, every digit written
-QVariant money(const Decimal &d)
+QVariant chargeMoney(const Decimal &d)
 {
     return d.rounded(2).withScale(2).toSqlValue();
 }
@@ -426,10 +426,10 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
     c.elect = Decimal::fromVariantOrZero(q.value(11));
     c.roomRent = Decimal::fromVariantOrZero(q.value(12));
     c.dormInDays = q.value(13).toInt();
-    c.deductHotWater = q.value(14).toString().trimmed() == kYes;
-    c.deductCoolWater = q.value(15).toString().trimmed() == kYes;
-    c.deductElect = q.value(16).toString().trimmed() == kYes;
-    c.deductRoom = q.value(17).toString().trimmed() == kYes;
+    c.deductHotWater = q.value(14).toString().trimmed() == kChargeYes;
+    c.deductCoolWater = q.value(15).toString().trimmed() == kChargeYes;
+    c.deductElect = q.value(16).toString().trimmed() == kChargeYes;
+    c.deductRoom = q.value(17).toString().trimmed() == kChargeYes;
     c.approved = q.value(18).toInt() != 0;
     c.resigned = q.value(19).toInt() != 0;
     return c;
@@ -459,9 +459,9 @@ void saveCharge(Database &db, const AcctCode &code, const ResidentCharge &c)
         db.exec(QStringLiteral("update %1 set hotwater=?,coolwater=?,water=?,elect=?,roomrent=?,dormin_days=?,"
                                "khotwater=?,kcoolwater=?,kelect=?,kroom=?,sdfapproved=? where issue=?")
                     .arg(person),
-                {money(c.hotWater), money(c.coolWater), money(c.water()), money(c.elect), money(c.roomRent),
-                 c.dormInDays, yesNo(c.deductHotWater), yesNo(c.deductCoolWater), yesNo(c.deductElect),
-                 yesNo(c.deductRoom), int(c.approved), c.issue})
+                {chargeMoney(c.hotWater), chargeMoney(c.coolWater), chargeMoney(c.water()), chargeMoney(c.elect), chargeMoney(c.roomRent),
+                 c.dormInDays, chargeYesNo(c.deductHotWater), chargeYesNo(c.deductCoolWater), chargeYesNo(c.deductElect),
+                 chargeYesNo(c.deductRoom), int(c.approved), c.issue})
             .numRowsAffected();
     if (changed != 1)
         throw DormRefused(RowGoneMessage);

@@ -7,18 +7,18 @@ using Report::Item;
 
 namespace {
 
-const FontSpec kTitleFont{QStringLiteral("宋体"), 16, true};
-const FontSpec kFont{QStringLiteral("宋体"), 9};
-const FontSpec kBold{QStringLiteral("宋体"), 9, true};
+const FontSpec kWaterElecTitleFont{QStringLiteral("宋体"), 16, true};
+const FontSpec kWaterElecFont{QStringLiteral("宋体"), 9};
+const FontSpec kWaterElecBold{QStringLiteral("宋体"), 9, true};
 
-struct Col {
+struct FigureColumn {
     const char *field;
     const char *title;
     const char *group;
 };
 
 // 房号, then the figures under their group headings
-const Col kFigures[] = {
+const FigureColumn kFigures[] = {
     {"Electric", "电表", "本月抄数"},  {"HotWater", "热水", "本月抄数"},     {"CoolWater", "冷水", "本月抄数"},
     {"bfElectric", "电表", "上月抄数"}, {"bfHotWater", "热水", "上月抄数"}, {"bfCoolWater", "冷水", "上月抄数"},
     {"Uelectric", "电(度)", "用量"},     {"UhotWater", "热水(方)", "用量"},   {"UcoolWater", "冷水(方)", "用量"},
@@ -33,12 +33,12 @@ QVariant figure(const std::optional<Decimal> &d)
     return d ? QVariant::fromValue(d->normalized()) : QVariant();
 }
 
-QVariant money(const Decimal &d)
+QVariant moneyFigure(const Decimal &d)
 {
     return QVariant::fromValue(d.rounded(2).withScale(2));
 }
 
-bool isMoney(const Col &c)
+bool isMoney(const FigureColumn &c)
 {
     return QString::fromLatin1(c.field).startsWith(u'F');
 }
@@ -47,10 +47,10 @@ bool isMoney(const Col &c)
 Band sumLine(BandKind kind, const QString &label)
 {
     Band b{kind, 8, {Item::line(QRectF(0, 0, kRoomWidth + kFigureWidth * std::size(kFigures), 0.3)),
-                     Item::label(QRectF(0, 1, kRoomWidth, 6), label, kBold)}};
+                     Item::label(QRectF(0, 1, kRoomWidth, 6), label, kWaterElecBold)}};
     double x = kRoomWidth;
-    for (const Col &c : kFigures) {
-        Item s = Item::sum(QRectF(x, 1, kFigureWidth - 1, 6), QString::fromLatin1(c.field), kBold);
+    for (const FigureColumn &c : kFigures) {
+        Item s = Item::sum(QRectF(x, 1, kFigureWidth - 1, 6), QString::fromLatin1(c.field), kWaterElecBold);
         s.align = Qt::AlignRight;
         if (isMoney(c))
             s.format = [](const QVariant &v) { return Decimal::fromVariantOrZero(v).toString(2); };
@@ -67,7 +67,7 @@ namespace WaterElecReport {
 std::shared_ptr<Report::TableSource> rows(const QList<WaterElecRow> &rooms)
 {
     QStringList fields{QStringLiteral("dorm_no"), QStringLiteral("room_no")};
-    for (const Col &c : kFigures)
+    for (const FigureColumn &c : kFigures)
         fields << QString::fromLatin1(c.field);
     auto out = std::make_shared<Report::TableSource>(fields, QList<QVariantList>());
     for (const WaterElecRow &r : rooms) {
@@ -76,7 +76,7 @@ std::shared_ptr<Report::TableSource> rows(const QList<WaterElecRow> &rooms)
         out->addRow({r.dorm, r.room, figure(m.electric.current), figure(m.hotWater.current), figure(m.coolWater.current),
                      figure(m.electric.previous), figure(m.hotWater.previous), figure(m.coolWater.previous),
                      figure(c.useElectric), figure(c.useHotWater), figure(c.useCoolWater), m.persons,
-                     money(c.feeElectric), money(c.feeHotWater), money(c.feeCoolWater)});
+                     moneyFigure(c.feeElectric), moneyFigure(c.feeHotWater), moneyFigure(c.feeCoolWater)});
     }
     return out;
 }
@@ -89,26 +89,26 @@ Report::Definition definition(int year, int month)
     d.page.landscape = true;
     const double width = d.page.printableWidthMm();
     d.title = Band{BandKind::Title, 18,
-                   {Item::label(QRectF(0, 0, width, 10), Title, kTitleFont, Qt::AlignHCenter),
+                   {Item::label(QRectF(0, 0, width, 10), Title, kWaterElecTitleFont, Qt::AlignHCenter),
                     Item::label(QRectF(0, 11, width, 6),
-                                QStringLiteral("所属年月: %1 年 %2 月").arg(year).arg(month), kFont, Qt::AlignHCenter)}};
+                                QStringLiteral("所属年月: %1 年 %2 月").arg(year).arg(month), kWaterElecFont, Qt::AlignHCenter)}};
 
     // each dormitory on a page of its own, its name and the column titles on top
     Report::Group dorm;
     dorm.field = QStringLiteral("dorm_no");
     dorm.newPage = true;
     dorm.header = Band{BandKind::GroupHeader, 21,
-                       {Item::label(QRectF(0, 0, 20, 6), QStringLiteral("宿舍号:"), kBold),
-                        Item::dataText(QRectF(20, 0, 60, 6), QStringLiteral("dorm_no"), kBold),
-                        Item::label(QRectF(0, 14, kRoomWidth, 6), QStringLiteral("房号"), kBold)}};
+                       {Item::label(QRectF(0, 0, 20, 6), QStringLiteral("宿舍号:"), kWaterElecBold),
+                        Item::dataText(QRectF(20, 0, 60, 6), QStringLiteral("dorm_no"), kWaterElecBold),
+                        Item::label(QRectF(0, 14, kRoomWidth, 6), QStringLiteral("房号"), kWaterElecBold)}};
     double x = kRoomWidth;
     QString lastGroup;
-    for (const Col &c : kFigures) {
+    for (const FigureColumn &c : kFigures) {
         const QString group = QString::fromUtf8(c.group);
         if (!group.isEmpty() && group != lastGroup)
-            dorm.header.items << Item::label(QRectF(x, 7, kFigureWidth * 3, 6), group, kBold, Qt::AlignHCenter);
+            dorm.header.items << Item::label(QRectF(x, 7, kFigureWidth * 3, 6), group, kWaterElecBold, Qt::AlignHCenter);
         lastGroup = group;
-        dorm.header.items << Item::label(QRectF(x, 14, kFigureWidth - 1, 6), QString::fromUtf8(c.title), kBold,
+        dorm.header.items << Item::label(QRectF(x, 14, kFigureWidth - 1, 6), QString::fromUtf8(c.title), kWaterElecBold,
                                          Qt::AlignRight);
         x += kFigureWidth;
     }
@@ -116,10 +116,10 @@ Report::Definition definition(int year, int month)
     dorm.footer = sumLine(BandKind::GroupFooter, QStringLiteral("小计:"));
     d.groups = {dorm};
 
-    d.detail = Band{BandKind::Detail, 6, {Item::dataText(QRectF(0, 0, kRoomWidth, 6), QStringLiteral("room_no"), kFont)}};
+    d.detail = Band{BandKind::Detail, 6, {Item::dataText(QRectF(0, 0, kRoomWidth, 6), QStringLiteral("room_no"), kWaterElecFont)}};
     x = kRoomWidth;
-    for (const Col &c : kFigures) {
-        d.detail.items << Item::dataText(QRectF(x, 0, kFigureWidth - 1, 6), QString::fromLatin1(c.field), kFont,
+    for (const FigureColumn &c : kFigures) {
+        d.detail.items << Item::dataText(QRectF(x, 0, kFigureWidth - 1, 6), QString::fromLatin1(c.field), kWaterElecFont,
                                          Qt::AlignRight);
         x += kFigureWidth;
     }

@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
+const QString kWaterElecYes = QStringLiteral("是");
 
-QString roomKey(const BedPlace &bed)
+QString roomNameKey(const BedPlace &bed)
 {
     return bed.dorm.trimmed() + u'\n' + bed.room.trimmed();
 }
@@ -118,7 +118,7 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
             p.empNo = q.value(1).toString().trimmed();
             // living outside now without a day lived here in the term: the
             // row the pay sheet reads is charged 0.00 all the same
-            p.livesOut = q.value(2).toString().trimmed() == kYes && !lived;
+            p.livesOut = q.value(2).toString().trimmed() == kWaterElecYes && !lived;
             p.approved = q.value(3).toInt() != 0;
             p.rate = Decimal::fromVariantOrZero(q.value(4));
             p.resigned = state == PersonScope::State::Resigned;
@@ -196,7 +196,7 @@ QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCha
         while (nextRow(q)) {
             const QString dorm = q.value(1).toString().trimmed(), room = q.value(2).toString().trimmed();
             const qint64 key = q.value(0).toLongLong();
-            keyOfName.insert(roomKey(BedPlace{dorm, room, {}, {}}), key);
+            keyOfName.insert(roomNameKey(BedPlace{dorm, room, {}, {}}), key);
             nameOfKey.insert(key, {dorm, room});
         }
     }
@@ -205,7 +205,7 @@ QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCha
         QSqlQuery q = m_db.query(
             QStringLiteral("select dorm_no,room_no,Felectric,FhotWater,FcoolWater from %1").arg(m_readings));
         while (nextRow(q)) {
-            const auto key = keyOfName.constFind(roomKey(BedPlace{q.value(0).toString(), q.value(1).toString(), {}, {}}));
+            const auto key = keyOfName.constFind(roomNameKey(BedPlace{q.value(0).toString(), q.value(1).toString(), {}, {}}));
             if (key != keyOfName.cend())
                 fees.insert(*key, RoomFees{Decimal::fromVariantOrZero(q.value(2)), Decimal::fromVariantOrZero(q.value(3)),
                                            Decimal::fromVariantOrZero(q.value(4))});
@@ -228,7 +228,7 @@ QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCha
     };
     QHash<QString, Room> rooms;
     auto roomOf = [&](const DormStay &s) -> Room & {
-        const QString id = s.roomKey != 0 ? QString::number(s.roomKey) : u'?' + roomKey(s.bed);
+        const QString id = s.roomKey != 0 ? QString::number(s.roomKey) : u'?' + roomNameKey(s.bed);
         Room &r = rooms[id];
         r.key = s.roomKey;
         const auto named = nameOfKey.constFind(s.roomKey);
@@ -257,7 +257,7 @@ QHash<qint64, QList<WaterElecChargeRun::RoomCharge>> WaterElecChargeRun::roomCha
                 const DormStay &s = stays.at(i + k);
                 if (days.at(k) <= 0 || (s.bed.dorm.trimmed().isEmpty() && s.bed.room.trimmed().isEmpty()))
                     continue;
-                const QString id = s.roomKey != 0 ? QString::number(s.roomKey) : u'?' + roomKey(s.bed);
+                const QString id = s.roomKey != 0 ? QString::number(s.roomKey) : u'?' + roomNameKey(s.bed);
                 roomOf(s);
                 byRoom[id] += days.at(k);
                 lastStay[issue].insert(id, s);

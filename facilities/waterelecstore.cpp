@@ -14,24 +14,24 @@
 
 namespace {
 
-const QString kColumns = QStringLiteral(
+const QString kWaterElecColumns = QStringLiteral(
     "nkey,dorm_no,room_no,Electric,bfElectric,HotWater,bfHotWater,CoolWater,bfCoolWater,persons,"
     "Uelectric,UhotWater,UcoolWater,Felectric,FhotWater,FcoolWater,avgelectric,avghotwater,avgcoolwater");
 
-std::optional<Decimal> number(const QSqlQuery &q, int i)
+std::optional<Decimal> decimalAt(const QSqlQuery &q, int i)
 {
     return Decimal::fromVariant(q.value(i));
 }
 
-WaterElecRow rowOf(const QSqlQuery &q)
+WaterElecRow waterElecRowOf(const QSqlQuery &q)
 {
     WaterElecRow r;
     r.nkey = q.value(0).toLongLong();
     r.dorm = q.value(1).toString().trimmed();
     r.room = q.value(2).toString().trimmed();
-    r.readings.electric = MeterReading{number(q, 3), number(q, 4)};
-    r.readings.hotWater = MeterReading{number(q, 5), number(q, 6)};
-    r.readings.coolWater = MeterReading{number(q, 7), number(q, 8)};
+    r.readings.electric = MeterReading{decimalAt(q, 3), decimalAt(q, 4)};
+    r.readings.hotWater = MeterReading{decimalAt(q, 5), decimalAt(q, 6)};
+    r.readings.coolWater = MeterReading{decimalAt(q, 7), decimalAt(q, 8)};
     r.readings.persons = q.value(9).toInt();
     auto zero = [&q](int i) { return Decimal::fromVariantOrZero(q.value(i)); };
     r.charges.useElectric = zero(10);
@@ -40,9 +40,9 @@ WaterElecRow rowOf(const QSqlQuery &q)
     r.charges.feeElectric = zero(13);
     r.charges.feeHotWater = zero(14);
     r.charges.feeCoolWater = zero(15);
-    r.charges.avgElectric = number(q, 16);
-    r.charges.avgHotWater = number(q, 17);
-    r.charges.avgCoolWater = number(q, 18);
+    r.charges.avgElectric = decimalAt(q, 16);
+    r.charges.avgHotWater = decimalAt(q, 17);
+    r.charges.avgCoolWater = decimalAt(q, 18);
     return r;
 }
 
@@ -150,19 +150,19 @@ WaterElecPrices WaterElecStore::prices()
 
 QList<WaterElecRow> WaterElecStore::rows()
 {
-    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table));
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kWaterElecColumns, m_table));
     QList<WaterElecRow> out;
     while (nextRow(q))
-        out << rowOf(q);
+        out << waterElecRowOf(q);
     return out;
 }
 
 std::optional<WaterElecRow> WaterElecStore::row(qint64 nkey)
 {
-    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where nkey=?").arg(kColumns, m_table), {nkey});
+    QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where nkey=?").arg(kWaterElecColumns, m_table), {nkey});
     if (!nextRow(q))
         return std::nullopt;
-    return rowOf(q);
+    return waterElecRowOf(q);
 }
 
 void WaterElecStore::write(qint64 nkey, const RoomReadings &r, const RoomCharges &c)
@@ -202,10 +202,10 @@ void WaterElecStore::recomputeAll()
 {
     Transaction tx(m_db);
     const WaterElecPrices p = prices();
-    QSqlQuery q = m_db.query(RowLock::forUpdate(m_db, QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kColumns, m_table)));
+    QSqlQuery q = m_db.query(RowLock::forUpdate(m_db, QStringLiteral("select %1 from %2 order by dorm_no,room_no").arg(kWaterElecColumns, m_table)));
     QList<WaterElecRow> all;
     while (nextRow(q))
-        all << rowOf(q);
+        all << waterElecRowOf(q);
     for (const WaterElecRow &r : all) {
         const QString refused = WaterElec::refusal(r.readings);
         const RoomCharges c = WaterElec::compute(r.readings, p);

@@ -24,7 +24,7 @@
 
 namespace {
 
-QLineEdit *readOnlyEdit(QWidget *parent)
+QLineEdit *dormReadOnlyEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setReadOnly(true);
@@ -37,12 +37,12 @@ TFrmDormIn::TFrmDormIn(const QString &empNo, const QString &empName, int nodeInd
 {
     setObjectName(QStringLiteral("FrmDormIn"));
     setWindowTitle(QStringLiteral("员工入住"));
-    edtEmpNo = readOnlyEdit(this);
-    edtEmpName = readOnlyEdit(this);
-    edtDorm = readOnlyEdit(this);
-    edtRoom = readOnlyEdit(this);
-    edtBed = readOnlyEdit(this);
-    edtBedStyle = readOnlyEdit(this);
+    edtEmpNo = dormReadOnlyEdit(this);
+    edtEmpName = dormReadOnlyEdit(this);
+    edtDorm = dormReadOnlyEdit(this);
+    edtRoom = dormReadOnlyEdit(this);
+    edtBed = dormReadOnlyEdit(this);
+    edtBedStyle = dormReadOnlyEdit(this);
     dtpIn = new QDateEdit(ProposedDay(), this);
     dtpIn->setCalendarPopup(true);
     dtpIn->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

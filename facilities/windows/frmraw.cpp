@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
+const QString kRawSaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
 
 QList<GridColumn> movementColumns()
 {
@@ -258,7 +258,7 @@ void TFrmRaw::F4BTNClick()
         BusyWindow busy;
         RawMovementStore(DMSYS->ADOConnection1, m_variant).remove(issue);
     } catch (const DbError &e) {
-        Msg::error(kSaveFailed + u'\n' + e.reason(), QStringLiteral("错误"));
+        Msg::error(kRawSaveFailed + u'\n' + e.reason(), QStringLiteral("错误"));
         return;
     }
     refresh();
@@ -303,7 +303,7 @@ void TFrmRaw::F7BTNClick()
                 BusyWindow busy;
                 RawMovePurge::purgeUpTo(DMSYS->ADOConnection1, m_variant, issue);
             } catch (const DbError &e) {
-                Msg::error(kSaveFailed + u'\n' + e.reason(), QStringLiteral("错误"));
+                Msg::error(kRawSaveFailed + u'\n' + e.reason(), QStringLiteral("错误"));
             }
         }
     }

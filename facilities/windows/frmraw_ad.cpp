@@ -34,9 +34,9 @@
 
 namespace {
 
-const QString kSaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
+const QString kRawEntrySaveFailed = QStringLiteral("执行该操作发生错误,数据保存失败!");
 
-QString text(const Decimal &d)
+QString decimalText(const Decimal &d)
 {
     return d.toString();
 }
@@ -212,14 +212,14 @@ void TFrmRaw_ad::show(const RawMovement &m)
     edtStNo->setText(m.st_no);
     dtpFdate->setDate(m.fdate.isValid() ? m.fdate : DMSYS->serverNow().date());
     edtStcode->setText(m.stcode);
-    edtBf->setText(text(m.bf));
-    edtFin->setText(text(m.fin));
-    edtFout->setText(text(m.fout));
+    edtBf->setText(decimalText(m.bf));
+    edtFin->setText(decimalText(m.fin));
+    edtFout->setText(decimalText(m.fout));
     edtUnit->setText(m.unit);
     edtStyle->setText(m.style);
     edtStyleNo->setText(m.style_no);
-    edtPrice->setText(text(m.price));
-    edtAmount->setText(text(m.amount));
+    edtPrice->setText(decimalText(m.price));
+    edtAmount->setText(decimalText(m.amount));
     edtAdmin->setText(m.admin);
     edtRem->setText(m.rem);
     edtPrefix->setText(RawKind::word(m.prefix));
@@ -267,7 +267,7 @@ RawMovement TFrmRaw_ad::gathered() const
 
 void TFrmRaw_ad::showItemBalance()
 {
-    edtBf->setText(text(RawMovementStore(DMSYS->ADOConnection1, m_variant).itemBalance(edtStNo->text().trimmed())));
+    edtBf->setText(decimalText(RawMovementStore(DMSYS->ADOConnection1, m_variant).itemBalance(edtStNo->text().trimmed())));
 }
 
 void TFrmRaw_ad::fillItem(const QString &itemNo)
@@ -295,19 +295,19 @@ void TFrmRaw_ad::receiptLeft()
 {
     m_row.prefix = RawMoveForm::prefixAfterReceipt(number(edtFin), number(edtFout), m_row.prefix);
     edtPrefix->setText(RawKind::word(m_row.prefix));
-    edtAmount->setText(text(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
+    edtAmount->setText(decimalText(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
 }
 
 void TFrmRaw_ad::issueLeft()
 {
     m_row.prefix = RawMoveForm::prefixAfterIssue(number(edtFin), number(edtFout), m_row.prefix);
     edtPrefix->setText(RawKind::word(m_row.prefix));
-    edtAmount->setText(text(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
+    edtAmount->setText(decimalText(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
 }
 
 void TFrmRaw_ad::priceLeft()
 {
-    edtAmount->setText(text(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
+    edtAmount->setText(decimalText(RawMovement::amountOf(number(edtPrice), number(edtFin), number(edtFout))));
 }
 
 void TFrmRaw_ad::vendorLeft()
@@ -426,7 +426,7 @@ void TFrmRaw_ad::okClick()
             w->setFocus();
         return;
     } catch (const DbError &e) {
-        Msg::error(kSaveFailed + u'\n' + e.reason(), QStringLiteral("错误"));
+        Msg::error(kRawEntrySaveFailed + u'\n' + e.reason(), QStringLiteral("错误"));
         return;
     }
     m_savedIssue = m.issue;

@@ -32,7 +32,7 @@
 
 namespace {
 
-QString text(const QVariant &v)
+QString valueText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -42,7 +42,7 @@ QString quantityText(const Decimal &d)
     return d.normalized().toString();
 }
 
-QLineEdit *readOnlyEdit(QWidget *parent)
+QLineEdit *retnReadOnlyEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setReadOnly(true);
@@ -65,10 +65,10 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     edtDate = new QDateEdit(this);
     edtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtDate->setCalendarPopup(true);
-    edtStcode = readOnlyEdit(this);
-    edtUnit = readOnlyEdit(this);
-    edtStyle = readOnlyEdit(this);
-    edtStstyle = readOnlyEdit(this);
+    edtStcode = retnReadOnlyEdit(this);
+    edtUnit = retnReadOnlyEdit(this);
+    edtStyle = retnReadOnlyEdit(this);
+    edtStstyle = retnReadOnlyEdit(this);
     cbDept = new QComboBox(this);
     lblDeptment = new QLabel(this);
     btnSelPerson = new QPushButton(QStringLiteral("选择人员..."), this);
@@ -79,7 +79,7 @@ TFrmRawRetn_ad::TFrmRawRetn_ad(qint64 issue, QWidget *parent) : QDialog(parent)
     edtBarcode->setMaxLength(30);
     edtLent = new QLineEdit(this);
     edtReturned = new QLineEdit(this);
-    edtPrefix = readOnlyEdit(this);
+    edtPrefix = retnReadOnlyEdit(this);
     edtMemo = new QLineEdit(this);
     edtMemo->setMaxLength(100);
 
@@ -243,12 +243,12 @@ void TFrmRawRetn_ad::pickItem()
     ShowPickGrid(*ds, 0, 6);
     if (!frmpubvar.DialogOk || ds->isEmpty())
         return;
-    const QString stNo = text(ds->fieldValue(QStringLiteral("st_no")));
+    const QString stNo = valueText(ds->fieldValue(QStringLiteral("st_no")));
     if (stNo.isEmpty())
         return;
-    fillItem(stNo, text(ds->fieldValue(QStringLiteral("stcode"))), text(ds->fieldValue(QStringLiteral("ststyle"))),
-             text(ds->fieldValue(QStringLiteral("unit"))), text(ds->fieldValue(QStringLiteral("style_no"))),
-             text(ds->fieldValue(QStringLiteral("style"))));
+    fillItem(stNo, valueText(ds->fieldValue(QStringLiteral("stcode"))), valueText(ds->fieldValue(QStringLiteral("ststyle"))),
+             valueText(ds->fieldValue(QStringLiteral("unit"))), valueText(ds->fieldValue(QStringLiteral("style_no"))),
+             valueText(ds->fieldValue(QStringLiteral("style"))));
 }
 
 void TFrmRawRetn_ad::selectPerson()
@@ -264,9 +264,9 @@ void TFrmRawRetn_ad::selectPerson()
         QStringLiteral("select emp_no,emp_name,dept_no,deptment from %1 where emp_no=? and cz=0").arg(person), {empNo});
     if (!nextRow(q))
         return;
-    m_empNo = text(q.value(0));
-    edtEmpName->setText(text(q.value(1)));
-    setDeptNo(text(q.value(2)), text(q.value(3)));
+    m_empNo = valueText(q.value(0));
+    edtEmpName->setText(valueText(q.value(1)));
+    setDeptNo(valueText(q.value(2)), valueText(q.value(3)));
 }
 
 void TFrmRawRetn_ad::lentLeft()

@@ -34,10 +34,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPointer<TFrmRawSt> g_goods, g_materials;
+QPointer<TFrmRawSt> g_rawStGoods, g_rawStMaterials;
 QPointer<TFrmRawSt_cl_bal> g_balances;
 
-const QString kNoRows = u"没有符合条件的记录!"_s;
+const QString kRawStNoRows = u"没有符合条件的记录!"_s;
 
 }  // namespace
 
@@ -331,7 +331,7 @@ void TFrmRawSt::present(const Report::Document &doc, const QString &title)
 void TFrmRawSt::present(const RowSet &rows, const std::function<Report::GridReport()> &build, const QString &title)
 {
     if (rows.isEmpty()) {
-        Msg::warning(kNoRows, u"确认"_s);
+        Msg::warning(kRawStNoRows, u"确认"_s);
         return;
     }
     const Report::GridReport report = build();
@@ -369,13 +369,13 @@ void TFrmRawSt::printDeptIssues()
 
 void OpenRawStList(WarehouseVariant variant)
 {
-    ShowListWindow(variant == WarehouseVariant::Materials ? g_materials : g_goods,
+    ShowListWindow(variant == WarehouseVariant::Materials ? g_rawStMaterials : g_rawStGoods,
                    [variant] { return new TFrmRawSt(variant); }, true);
 }
 
 TFrmRawSt *RawStListForm(WarehouseVariant variant)
 {
-    return (variant == WarehouseVariant::Materials ? g_materials : g_goods).data();
+    return (variant == WarehouseVariant::Materials ? g_rawStMaterials : g_rawStGoods).data();
 }
 
 TFrmRawSt_cl_bal::TFrmRawSt_cl_bal(QWidget *parent) : TFrmRawSt(WarehouseVariant::Materials, Role::Balances, parent) {}

@@ -16,11 +16,11 @@
 
 namespace {
 
-QPointer<TFrmStWarn> g_goods, g_materials;
+QPointer<TFrmStWarn> g_stWarnGoods, g_stWarnMaterials;
 
 QPointer<TFrmStWarn> &slotOf(WarehouseVariant v)
 {
-    return v == WarehouseVariant::Goods ? g_goods : g_materials;
+    return v == WarehouseVariant::Goods ? g_stWarnGoods : g_stWarnMaterials;
 }
 
 }  // namespace

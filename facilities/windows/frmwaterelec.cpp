@@ -29,7 +29,7 @@
 
 namespace {
 
-QPointer<TFrmWaterElec> g_form;
+QPointer<TFrmWaterElec> g_waterElecForm;
 
 const QStringList kReadingFields{QStringLiteral("Electric"),   QStringLiteral("HotWater"),
                                  QStringLiteral("CoolWater"),  QStringLiteral("bfElectric"),
@@ -104,8 +104,8 @@ TFrmWaterElec::TFrmWaterElec(QWidget *parent) : QWidget(parent)
 {
     m_list = new ListWindow(this, kWaterElecCaption, QStringLiteral("FrmWaterElec"));
     resize(1000, 600);
-    if (!g_form)
-        g_form = this;
+    if (!g_waterElecForm)
+        g_waterElecForm = this;
     // the account and book stay those the window was opened with
     m_store = std::make_unique<WaterElecStore>(DMSYS->ADOConnection1, AccountCode);
 
@@ -312,12 +312,12 @@ void TFrmWaterElec::closeEvent(QCloseEvent *event)
 
 TFrmWaterElec *WaterElecForm()
 {
-    return g_form.data();
+    return g_waterElecForm.data();
 }
 
 void OpenWaterElec()
 {
-    if (!g_form) {
+    if (!g_waterElecForm) {
         // the rooms' rows follow the tree before the window shows them; a
         // failure keeps the window closed. Only a clerk who may edit the
         // readings writes them.
@@ -332,5 +332,5 @@ void OpenWaterElec()
         if (!ready)
             return;
     }
-    ShowListWindow(g_form, [] { return new TFrmWaterElec; }, true);
+    ShowListWindow(g_waterElecForm, [] { return new TFrmWaterElec; }, true);
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-QPointer<TFrmWaterElecRoom> g_form;
+QPointer<TFrmWaterElecRoom> g_waterElecRoomForm;
 
 const QString kDefaultSort = QStringLiteral("dorm_no,room_no,bed_no,bedstyle");
 const QColor kGridLine(192, 192, 192);
@@ -335,15 +335,15 @@ void TFrmWaterElecRoom::F8BTNClick()
 
 TFrmWaterElecRoom *WaterElecRoomForm()
 {
-    return g_form.data();
+    return g_waterElecRoomForm.data();
 }
 
 void ShowWaterElecRoom()
 {
-    ShowListWindow(g_form, [] { return new TFrmWaterElecRoom; }, true);
+    ShowListWindow(g_waterElecRoomForm, [] { return new TFrmWaterElecRoom; }, true);
 }
 
 QStringList WaterElecRoomRows()
 {
-    return g_form ? g_form->takeGridSelection() : QStringList();
+    return g_waterElecRoomForm ? g_waterElecRoomForm->takeGridSelection() : QStringList();
 }

@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString kNoRows = QStringLiteral("没有符合条件的记录!");
+const QString kReportNoRows = QStringLiteral("没有符合条件的记录!");
 
-Database &db()
+Database &reportDb()
 {
     return DMSYS->ADOConnection1;
 }
@@ -48,7 +48,7 @@ bool noRows(const Report::TableSource &rows)
 {
     if (rows.rowCount() > 0)
         return false;
-    Msg::warning(kNoRows, QStringLiteral("确认"));
+    Msg::warning(kReportNoRows, QStringLiteral("确认"));
     return true;
 }
 
@@ -68,7 +68,7 @@ void PrintRawMovementList(WarehouseVariant v, QWidget *parent)
         if (!frmpubvar.DialogOk)
             return;
         const RawPeriods::Range range{frmpubvar.DateFrom, frmpubvar.DateTo};
-        const auto rows = RawReports::movementRows(db(), v, range);
+        const auto rows = RawReports::movementRows(reportDb(), v, range);
         if (noRows(*rows))
             return;
         show(Report::layout(RawReports::movementListReport(range, DMSYS->serverNow()), *rows), parent);
@@ -91,7 +91,7 @@ void PrintRawMonthReport(WarehouseVariant v, QWidget *parent)
         std::shared_ptr<Report::TableSource> rows;
         {
             BusyWindow busy;
-            rows = RawReports::monthRows(db(), v, *month);
+            rows = RawReports::monthRows(reportDb(), v, *month);
         }
         if (noRows(*rows))
             return;
@@ -112,7 +112,7 @@ void PrintRawWeekReport(WarehouseVariant v, QWidget *parent)
         std::shared_ptr<Report::TableSource> rows;
         {
             BusyWindow busy;
-            rows = RawReports::weekRows(db(), v, RawPeriods::Range{frmpubvar.DateFrom, frmpubvar.DateTo});
+            rows = RawReports::weekRows(reportDb(), v, RawPeriods::Range{frmpubvar.DateFrom, frmpubvar.DateTo});
         }
         if (noRows(*rows))
             return;

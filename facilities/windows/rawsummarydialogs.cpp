@@ -33,14 +33,14 @@ namespace {
 
 const QString kNoRight = QStringLiteral("你没有权限访问此功能!");
 
-Database &db()
+Database &summaryDb()
 {
     return DMSYS->ADOConnection1;
 }
 
 bool isPg()
 {
-    return db().kind() == DbKind::PostgreSQL;
+    return summaryDb().kind() == DbKind::PostgreSQL;
 }
 
 // The menu item's rights, read now; the refusal shown when the one asked
@@ -74,7 +74,7 @@ struct DropTable {
     ~DropTable()
     {
         try {
-            RawTotals::dropTemporaryTable(db(), name);
+            RawTotals::dropTemporaryTable(summaryDb(), name);
         } catch (...) {
             // the connection's end takes it anyway
         }
@@ -96,7 +96,7 @@ RawGridDialog::RawGridDialog(const QString &caption, const QString &rightsCaptio
     f.setBold(true);
     f.setPointSize(f.pointSize() + 2);
     Label1->setFont(f);
-    dset1 = new GridModel(db(), this);
+    dset1 = new GridModel(summaryDb(), this);
     DBGrid1 = new DataGrid(this);
     DBGrid1->setGridModel(dset1);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -274,11 +274,11 @@ TFrmRawDeptHz_tj::TFrmRawDeptHz_tj(WarehouseVariant v, QWidget *parent) : QDialo
     cbDept->addItem(RawSummaries::AllDepartments);
     cbItem->addItem(RawSummaries::AllItems);
     const SqlPart depts = RawSummaries::movementDepartments(v), items = RawSummaries::movementItemNames(v);
-    QSqlQuery d = db().query(depts.sql, depts.params);
+    QSqlQuery d = summaryDb().query(depts.sql, depts.params);
     while (nextRow(d))
         if (!d.value(0).toString().trimmed().isEmpty())
             cbDept->addItem(d.value(0).toString().trimmed());
-    QSqlQuery i = db().query(items.sql, items.params);
+    QSqlQuery i = summaryDb().query(items.sql, items.params);
     while (nextRow(i))
         if (!i.value(0).toString().trimmed().isEmpty())
             cbItem->addItem(i.value(0).toString().trimmed());
@@ -327,7 +327,7 @@ void TFrmRawDeptHz_tj::OkClick()
         return;
     const RawSummaries::DeptQuery q = query();
     const SqlPart rows = RawSummaries::deptIssueRows(isPg(), m_variant, q);
-    if (!db().hasRows(rows.sql, rows.params)) {
+    if (!summaryDb().hasRows(rows.sql, rows.params)) {
         Msg::warning(QStringLiteral("没有符合条件的记录!"), QStringLiteral("确认"));
         return;
     }
@@ -348,8 +348,8 @@ void ShowIssueSummary(WarehouseVariant v, QWidget *parent)
         const DropTable table{RawTotals::newIssueTableName()};
         {
             BusyWindow busy;
-            RawTotals::createIssueTable(db(), v, table.name);
-            executeProcedure(db(),
+            RawTotals::createIssueTable(summaryDb(), v, table.name);
+            executeProcedure(summaryDb(),
                              QStringLiteral("execute ") + Warehouse::procedure(WarehouseProcedure::MonthIssues, v) + QStringLiteral(" :myfile,:fd,:td"),
                              {table.name, frmpubvar.DateFrom, frmpubvar.DateTo});
         }
