@@ -634,7 +634,11 @@ def check(root, build=None, jobs=None):
             if target in WANTED:
                 results.setdefault(target, set()).update(spots_found)
     # then each file no compiled one reached: inside a file that includes
-    # it, else on its own
+    # it, else on its own (a file of a unity batch hosts with the batch's
+    # flags)
+    for source, unity in members.items():
+        if source not in commands:
+            commands[source] = commands[unity]
     texts = {}
     for on_its_own in (False, True):
         tasks = []

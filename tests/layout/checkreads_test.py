@@ -452,8 +452,11 @@ def main():
         os.remove(os.path.join(root, 'objects/loud.cpp'))
         commands = [c for c in commands if not c['file'].endswith('loud.cpp')]
         batch = {'batch/first.cpp': '#include <QSqlQuery>\nbool first(BATCH_QUERY &q)\n{\n    return q.next();\n}\n',
-                 'batch/second.cpp': '#include "database/rowread.h"\nbool second(BATCH_QUERY &q)\n{\n'
-                                     '    return nextRow(q);\n}\n'}
+                 'batch/second.cpp': '#include "database/rowread.h"\n#include "batch/peek.h"\nbool second(BATCH_QUERY &q)\n{\n'
+                                     '    return nextRow(q);\n}\n',
+                 # a header only a file of the batch includes: read inside it
+                 'batch/peek.h': '#pragma once\n#include <QSqlQuery>\ninline bool peek(BATCH_QUERY &q)\n{\n'
+                                 '    return q.first();\n}\n'}
         unity = os.path.join(root, 'build-clang', 'CMakeFiles', 'batch.dir', 'Unity', 'unity_0_cxx.cxx')
         os.makedirs(os.path.dirname(unity), exist_ok=True)
         os.makedirs(os.path.join(root, 'batch'), exist_ok=True)
@@ -461,14 +464,16 @@ def main():
             for rel, text in batch.items():
                 with open(os.path.join(root, rel), 'w', encoding='utf-8') as g:
                     g.write(text)
-                f.write('/* generated */\n#include "%s"\n\n' % os.path.join(root, rel))
+                if rel.endswith('.cpp'):
+                    f.write('/* generated */\n#include "%s"\n\n' % os.path.join(root, rel))
         args = ['/usr/bin/clang++', '-std=c++20', '-I' + root, '-DBATCH_QUERY=QSqlQuery'] + qt_flags() + \
             ['-fPIC', '-o', 'batch.o', '-c', unity]
         commands.append({'directory': os.path.join(root, 'build-clang'), 'command': shlex.join(args), 'file': unity})
         with open(listing, 'w', encoding='utf-8') as f:
             json.dump(commands, f)
         code, lines, err = run(root)
-        expect(code == 1 and lines == ['batch/first.cpp:4: raw read q.next(): use nextRow() of database/rowread.h'],
+        expect(code == 1 and lines == ['batch/first.cpp:4: raw read q.next(): use nextRow() of database/rowread.h',
+                                       'batch/peek.h:5: raw read q.first(): use nextRow() of database/rowread.h'],
                'the files of a unity batch are read through it: %s %s' % (lines, err))
     print("%d failed" % len(failures))
     return 1 if failures else 0
