@@ -288,12 +288,19 @@ QList<Person> Scope::holding(const QStringList &empNos) const
     const QSet<QString> wanted = trimmedSet(empNos);
     const QStringList numbers(wanted.cbegin(), wanted.cend());
     constexpr int kChunk = 500;
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
     for (qsizetype start = 0; start < numbers.size(); start += kChunk) {
         const QStringList chunk = numbers.mid(start, kChunk);
-        const QVariantList params(chunk.cbegin(), chunk.cend());
-        for (const Person &p : read(QStringLiteral("p.emp_no in (%1)")
-                                        .arg(QStringList(chunk.size(), QStringLiteral("?")).join(u',')),
-                                    params))
+        // the numbers' rows first, so that only their stints are derived:
+        // deriving them for every person costs the whole person table at
+        // each call, which a run over a large factory makes once a chunk
+        QSqlQuery q = m_db.query(QStringLiteral("select issue from %1 where emp_no in (%2)")
+                                     .arg(person, QStringList(chunk.size(), QStringLiteral("?")).join(u',')),
+                                 QVariantList(chunk.cbegin(), chunk.cend()));
+        QList<qint64> issues;
+        while (nextRow(q))
+            issues << q.value(0).toLongLong();
+        for (const Person &p : rows(issues))
             if (!p.resigned || p.employedIn(m_from, m_to))
                 out << p;
     }
