@@ -362,7 +362,6 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountCon
                       .arg(columns, person, personCondition(int(empNos.size()))),
                   empValues(empNos));
     }
-    QList<qint64> liveIssues;
     while (nextRow(q)) {
         const QString empNo = inputText(q, 0);
         if (out.contains(empNo))
@@ -381,17 +380,21 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountCon
         i.issue = q.value(14).toLongLong();
         for (int d = 1; d <= 31; ++d)
             i.cells[d] = trimmedInput(q, 14 + d);
-        if (!m_leavers)
-            liveIssues << i.issue;
     }
     // a number two person rows hold in the term is nobody's here: which
-    // days and rows are whose is not known (the runs name it)
-    if (!out.isEmpty())
-        for (const NumberHolders::Shared &shared : NumberHolders::shared(m_db, m_code, out.keys()))
-            out.remove(shared.empNo);
-    if (!m_leavers)
-        for (const Employment::Person &p : scope.rows(liveIssues))
+    // days and rows are whose is not known (the runs name it). The live
+    // rows' stints come with the holders, read once.
+    if (m_leavers) {
+        if (!out.isEmpty())
+            for (const NumberHolders::Shared &shared : NumberHolders::shared(m_db, m_code, out.keys()))
+                out.remove(shared.empNo);
+    } else if (!out.isEmpty()) {
+        const QList<Employment::Person> holders = scope.holding(out.keys());
+        for (const QString &empNo : NumberHolders::sharedNumbers(holders))
+            out.remove(empNo);
+        for (const Employment::Person &p : holders)
             employment.insert(p.issue, p);
+    }
     for (PersonRange &p : out) {
         const Employment::Person e = employment.value(p.info.issue);
         p.info.stints = e.stints;

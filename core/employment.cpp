@@ -206,10 +206,42 @@ QList<Person> Scope::read(const QString &where, const QVariantList &params, cons
     return out;
 }
 
+QList<qint64> Scope::issuesOf(const QStringList &numbers, bool resignedOnly) const
+{
+    const QString person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
+    QList<qint64> issues;
+    constexpr int kChunk = 500;
+    for (qsizetype start = 0; start < numbers.size(); start += kChunk) {
+        const QStringList chunk = numbers.mid(start, kChunk);
+        QSqlQuery q = m_db.query(QStringLiteral("select issue from %1 where emp_no in (%2)%3")
+                                     .arg(person, QStringList(chunk.size(), QStringLiteral("?")).join(u','),
+                                          resignedOnly ? QStringLiteral(" and cz=1") : QString()),
+                                 QVariantList(chunk.cbegin(), chunk.cend()));
+        while (nextRow(q))
+            issues << q.value(0).toLongLong();
+    }
+    return issues;
+}
+
 QList<Person> Scope::leavers(const QStringList &empNos) const
 {
     if (!m_from.isValid() || !m_to.isValid())
         return {};
+    if (!empNos.isEmpty()) {
+        // a chunk's numbers: their resigned rows alone, with a stint closed
+        // inside or after the term's first day, as below
+        const QSet<QString> wanted = trimmedSet(empNos);
+        QList<Person> out;
+        for (const Person &p : rows(issuesOf(QStringList(wanted.cbegin(), wanted.cend()), true))) {
+            const bool closedInTerm = std::any_of(p.stints.cbegin(), p.stints.cend(), [&](const Stint &s) {
+                return s.closed && s.to.isValid() && s.to >= m_from && (!s.from.isValid() || s.from <= m_to);
+            });
+            if (p.resigned && closedInTerm && p.employedIn(m_from, m_to))
+                out << p;
+        }
+        std::sort(out.begin(), out.end(), byNumber);
+        return out;
+    }
     // the few rows with a stint ending inside or after the term's first day
     const QList<Person> all =
         read(QStringLiteral("p.cz=1 and p.issue in (select x.per_issue from (%1) x where x.closed=1 and x.todate>=? "
@@ -287,16 +319,12 @@ QList<Person> Scope::holding(const QStringList &empNos) const
     QList<Person> out;
     const QSet<QString> wanted = trimmedSet(empNos);
     const QStringList numbers(wanted.cbegin(), wanted.cend());
-    constexpr int kChunk = 500;
-    for (qsizetype start = 0; start < numbers.size(); start += kChunk) {
-        const QStringList chunk = numbers.mid(start, kChunk);
-        const QVariantList params(chunk.cbegin(), chunk.cend());
-        for (const Person &p : read(QStringLiteral("p.emp_no in (%1)")
-                                        .arg(QStringList(chunk.size(), QStringLiteral("?")).join(u',')),
-                                    params))
-            if (!p.resigned || p.employedIn(m_from, m_to))
-                out << p;
-    }
+    // the numbers' rows first, so that only their stints are derived:
+    // deriving them for every person costs the whole person table at each
+    // call, which a run over a large factory makes once a chunk
+    for (const Person &p : rows(issuesOf(numbers, false)))
+        if (!p.resigned || p.employedIn(m_from, m_to))
+            out << p;
     std::sort(out.begin(), out.end(), byNumber);
     return out;
 }

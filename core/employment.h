@@ -120,6 +120,10 @@ private:
     // only: the rows' issues when the condition picks just these (their
     // stints alone are read)
     QList<Person> read(const QString &where, const QVariantList &params, const QList<qint64> &only = {}) const;
+    // The issues of the rows holding the numbers (the resigned ones only
+    // when asked), read by the numbers: a chunk's rows are then read with
+    // their own stints alone, not by deriving every person's.
+    QList<qint64> issuesOf(const QStringList &numbers, bool resignedOnly) const;
 
     Database &m_db;
     AcctCode m_code;

@@ -95,19 +95,26 @@ QList<Shared> shared(Database &db, const AcctCode &code, const QStringList &empN
 {
     const Employment::Scope scope = Employment::Scope::ofAccount(db, code);
     const QList<Employment::Person> persons = empNos.isEmpty() ? scope.persons() : scope.holding(empNos);
+    const QSet<QString> numbers = sharedNumbers(persons);
     QList<Employment::Person> doubled;
-    for (qsizetype i = 0; i < persons.size(); ++i) {
-        const bool withNext = i + 1 < persons.size() && persons.at(i + 1).empNo == persons.at(i).empNo;
-        const bool withPrevious = i > 0 && persons.at(i - 1).empNo == persons.at(i).empNo;
-        if (withNext || withPrevious)
-            doubled << persons.at(i);
-    }
+    for (const Employment::Person &p : persons)
+        if (numbers.contains(p.empNo))
+            doubled << p;
     QList<Shared> out;
     for (const Holder &h : holdersOf(db, code, doubled)) {
         if (out.isEmpty() || out.last().empNo != h.empNo)
             out << Shared{h.empNo, {}};
         out.last().holders << h;
     }
+    return out;
+}
+
+QSet<QString> sharedNumbers(const QList<Employment::Person> &holders)
+{
+    QSet<QString> out;
+    for (qsizetype i = 0; i + 1 < holders.size(); ++i)
+        if (holders.at(i + 1).empNo == holders.at(i).empNo)
+            out.insert(holders.at(i).empNo);
     return out;
 }
 

@@ -17,10 +17,14 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class Database;
+namespace Employment {
+struct Person;
+}
 
 namespace NumberHolders {
 
@@ -53,6 +57,11 @@ struct Shared {
 
 // The shared numbers among empNos (every number of the term when empty).
 QList<Shared> shared(Database &db, const AcctCode &code, const QStringList &empNos = {});
+
+// The numbers that two or more of the rows hold, of rows as
+// Employment::Scope::holding() gives them (every row holding a number in
+// the term, in number order): for a reader that has them already.
+QSet<QString> sharedNumbers(const QList<Employment::Person> &holders);
 
 // One line for each: "工号 0001 本月属于 2 个人员: 甲(离职, 最后工作日
 // 2007-12-14)、丙(在职)".
