@@ -51,11 +51,6 @@ const BaseCodeTable &known(const BaseCodeTable &t)
     return *k;
 }
 
-Database &db()
-{
-    return DMSYS->ADOConnection1;
-}
-
 }  // namespace
 
 QString selectSql(const BaseCodeTable &t)
@@ -67,7 +62,7 @@ QString selectSql(const BaseCodeTable &t)
 QList<BaseCodeRow> load(const BaseCodeTable &t)
 {
     const BaseCodeTable &k = known(t);
-    QSqlQuery q = db().query(selectSql(k) + u" order by %1, fcode"_s.arg(k.nameColumn));
+    QSqlQuery q = programDb().query(selectSql(k) + u" order by %1, fcode"_s.arg(k.nameColumn));
     QList<BaseCodeRow> rows;
     while (nextRow(q))
         rows << BaseCodeRow{q.value(0).toString(), q.value(1).toString()};
@@ -97,20 +92,20 @@ Check checkRow(const BaseCodeTable &t, bool adding, const BaseCodeRow &original,
 void insertRow(const BaseCodeTable &t, const BaseCodeRow &row)
 {
     const BaseCodeTable &k = known(t);
-    db().exec(u"insert into %1 (fcode,%2) values (?,?)"_s.arg(k.table, k.nameColumn), {row.code, row.name});
+    programDb().exec(u"insert into %1 (fcode,%2) values (?,?)"_s.arg(k.table, k.nameColumn), {row.code, row.name});
 }
 
 void updateRow(const BaseCodeTable &t, const QString &originalCode, const BaseCodeRow &row)
 {
     const BaseCodeTable &k = known(t);
-    db().exec(u"update %1 set fcode=?, %2=? where fcode=?"_s.arg(k.table, k.nameColumn),
+    programDb().exec(u"update %1 set fcode=?, %2=? where fcode=?"_s.arg(k.table, k.nameColumn),
               {row.code, row.name, originalCode});
 }
 
 void deleteRow(const BaseCodeTable &t, const QString &code)
 {
     const BaseCodeTable &k = known(t);
-    db().exec(u"delete from %1 where fcode=?"_s.arg(k.table), {code});
+    programDb().exec(u"delete from %1 where fcode=?"_s.arg(k.table), {code});
 }
 
 }  // namespace BaseCodes

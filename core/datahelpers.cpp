@@ -10,11 +10,6 @@
 
 namespace {
 
-Database &systemDb()
-{
-    return DMSYS->ADOConnection1;
-}
-
 QString ident(const QString &name)
 {
     return Dialect::checkedIdentifier(name.trimmed());
@@ -24,7 +19,7 @@ QString ident(const QString &name)
 
 std::unique_ptr<QueryDataSet> OpenQueryDataSet(const QString &sql, const QVariantList &params)
 {
-    auto ds = std::make_unique<QueryDataSet>(systemDb());
+    auto ds = std::make_unique<QueryDataSet>(programDb());
     ds->setCommandText(sql);
     ds->setParameters(params);
     ds->open();
@@ -104,7 +99,7 @@ static QVariant lookup(const QString &keyFields, const QVariant &keyValues, cons
         terms << ident(k) + QStringLiteral("=?");
     const QString sql = QStringLiteral("select %1 from %2 where %3 limit 1")
                             .arg(ident(resultField), ident(tableName), terms.join(QStringLiteral(" and ")));
-    return systemDb().scalar(sql, values);
+    return programDb().scalar(sql, values);
 }
 
 QString LookupString(const QString &keyFields, const QVariant &keyValues, const QString &tableName,
@@ -135,7 +130,7 @@ void CheckHasRecords(const QueryDataSet &dataSet)
 
 bool OpenSharedDataSet(const QString &sql)
 {
-    auto ds = std::make_shared<QueryDataSet>(systemDb());
+    auto ds = std::make_shared<QueryDataSet>(programDb());
     ds->setCommandText(sql);
     ds->open();
     ds->last();

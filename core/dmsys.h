@@ -48,6 +48,12 @@ private:
 // The one instance, made by the program at start-up (tests make their own).
 inline TDMSYS *DMSYS = nullptr;
 
+// The program's one database connection.
+inline Database &programDb()
+{
+    return DMSYS->ADOConnection1;
+}
+
 // The book of the login: the B books when BBookMode is 1, else (and without
 // a data module) the A books.
 Book CurrentBook();

@@ -15,11 +15,6 @@ namespace Departments {
 
 namespace {
 
-Database &db()
-{
-    return DMSYS->ADOConnection1;
-}
-
 QString sharedPersonTable()
 {
     return AccountTables::sharedTable(u"person"_s);
@@ -28,7 +23,7 @@ QString sharedPersonTable()
 bool hasChildren(const QString &code)
 {
     const int key = keyOfCode(code);
-    return key != 0 && db().hasRows(u"select nkey from %1 where parent=?"_s.arg(tableName()), {key});
+    return key != 0 && programDb().hasRows(u"select nkey from %1 where parent=?"_s.arg(tableName()), {key});
 }
 
 // Live persons whose department code starts with the code, hidden or not;
@@ -37,7 +32,7 @@ bool hasChildren(const QString &code)
 bool hasLivePersons(const QString &code)
 {
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, PersonScope::Hidden::Listed);
-    return db().hasRows(u"select emp_no from %1 where %2 and substr(dept_no,1,?)=?"_s.arg(sharedPersonTable(), live.sql),
+    return programDb().hasRows(u"select emp_no from %1 where %2 and substr(dept_no,1,?)=?"_s.arg(sharedPersonTable(), live.sql),
                         live.params + QVariantList{int(code.size()), code});
 }
 
@@ -55,7 +50,7 @@ QString tableName()
 
 QList<DepartmentRow> load()
 {
-    QSqlQuery q = db().query(u"select nkey,parent,dept_no,deptment from %1 order by nkey"_s.arg(tableName()));
+    QSqlQuery q = programDb().query(u"select nkey,parent,dept_no,deptment from %1 order by nkey"_s.arg(tableName()));
     QList<DepartmentRow> rows;
     while (nextRow(q))
         rows << DepartmentRow{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),
@@ -71,17 +66,17 @@ QString treeQuery(TreeOrder order)
 
 bool onlyRoot()
 {
-    return db().scalar(QStringLiteral("select count(*) from %1").arg(tableName())).toInt() == 1;
+    return programDb().scalar(QStringLiteral("select count(*) from %1").arg(tableName())).toInt() == 1;
 }
 
 int rootKey()
 {
-    return db().scalar(u"select nkey from %1 where deptment=?"_s.arg(tableName()), {rootName()}).toInt();
+    return programDb().scalar(u"select nkey from %1 where deptment=?"_s.arg(tableName()), {rootName()}).toInt();
 }
 
 int keyOfCode(const QString &code)
 {
-    return db().scalar(u"select nkey from %1 where dept_no=?"_s.arg(tableName()), {code}).toInt();
+    return programDb().scalar(u"select nkey from %1 where dept_no=?"_s.arg(tableName()), {code}).toInt();
 }
 
 bool codeExists(const QString &code)
@@ -139,15 +134,15 @@ Check checkRow(const DeptEditState &state, bool inserting, const QString &code, 
 
 void add(const DeptEditState &state, const QString &code, const QString &name)
 {
-    db().exec(u"insert into %1 (parent,dept_no,deptment) values (?,?,?)"_s.arg(tableName()),
+    programDb().exec(u"insert into %1 (parent,dept_no,deptment) values (?,?,?)"_s.arg(tableName()),
               {state.ParentDeptKey, code.trimmed(), name.trimmed()});
-    TableChanges::announceAfterCommit(db(), {tableName()});
+    TableChanges::announceAfterCommit(programDb(), {tableName()});
 }
 
 void saveEdit(const DeptEditState &state, int nkey, const QString &code, const QString &name)
 {
-    Transaction tx(db());
-    db().exec(u"update %1 set parent=?, dept_no=?, deptment=? where nkey=?"_s.arg(tableName()),
+    Transaction tx(programDb());
+    programDb().exec(u"update %1 set parent=?, dept_no=?, deptment=? where nkey=?"_s.arg(tableName()),
               {state.ParentDeptKey, code.trimmed(), name.trimmed(), nkey});
     ProcCommand &cmd = DMSYS->ADOCommand1;
     cmd.setCommandText(u"exec At_UpdateOthersIfEditPerDet :filename,:NewDept_no,:NewDeptment,:OldDept_no"_s);
@@ -155,18 +150,18 @@ void saveEdit(const DeptEditState &state, int nkey, const QString &code, const Q
     cmd.execute();
     tx.commit();
     // the persons of the department carry its code and name
-    TableChanges::announceAfterCommit(db(), {tableName(), sharedPersonTable()});
+    TableChanges::announceAfterCommit(programDb(), {tableName(), sharedPersonTable()});
 }
 
 void remove(const QString &code)
 {
-    Transaction tx(db());
+    Transaction tx(programDb());
     const QString refusal = deleteRefusal(1, code);
     if (!refusal.isEmpty())
         throw DbError(refusal);
-    db().exec(u"delete from %1 where dept_no=?"_s.arg(tableName()), {code});
+    programDb().exec(u"delete from %1 where dept_no=?"_s.arg(tableName()), {code});
     tx.commit();
-    TableChanges::announceAfterCommit(db(), {tableName()});
+    TableChanges::announceAfterCommit(programDb(), {tableName()});
 }
 
 }  // namespace Departments

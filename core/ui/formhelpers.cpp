@@ -40,11 +40,6 @@
 
 namespace {
 
-Database &db()
-{
-    return DMSYS->ADOConnection1;
-}
-
 QString ident(const QString &name)
 {
     return Dialect::checkedIdentifier(name.trimmed());
@@ -139,7 +134,7 @@ void PromptFilterLike(const QString &label, const QString &tableName, const QStr
 void QueryByKind(int kind, const QString &tableName, QueryDataSet &dataSet)
 {
     const QString base = QStringLiteral("select * from ") + ident(tableName);
-    const DbKind k = db().kind();
+    const DbKind k = programDb().kind();
     auto equals = [&](const char *label, const char *field) {
         PromptFilterEquals(QString::fromUtf8(label), tableName, QString::fromLatin1(field), dataSet);
     };

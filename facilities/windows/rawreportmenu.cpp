@@ -21,11 +21,6 @@ namespace {
 
 const QString kReportNoRows = QStringLiteral("没有符合条件的记录!");
 
-Database &reportDb()
-{
-    return DMSYS->ADOConnection1;
-}
-
 bool mayPrint(WarehouseVariant v)
 {
     if (LoadWindowRights(RawMovementCaption(v)).print)
@@ -68,7 +63,7 @@ void PrintRawMovementList(WarehouseVariant v, QWidget *parent)
         if (!frmpubvar.DialogOk)
             return;
         const RawPeriods::Range range{frmpubvar.DateFrom, frmpubvar.DateTo};
-        const auto rows = RawReports::movementRows(reportDb(), v, range);
+        const auto rows = RawReports::movementRows(programDb(), v, range);
         if (noRows(*rows))
             return;
         show(Report::layout(RawReports::movementListReport(range, DMSYS->serverNow()), *rows), parent);
@@ -91,7 +86,7 @@ void PrintRawMonthReport(WarehouseVariant v, QWidget *parent)
         std::shared_ptr<Report::TableSource> rows;
         {
             BusyWindow busy;
-            rows = RawReports::monthRows(reportDb(), v, *month);
+            rows = RawReports::monthRows(programDb(), v, *month);
         }
         if (noRows(*rows))
             return;
@@ -112,7 +107,7 @@ void PrintRawWeekReport(WarehouseVariant v, QWidget *parent)
         std::shared_ptr<Report::TableSource> rows;
         {
             BusyWindow busy;
-            rows = RawReports::weekRows(reportDb(), v, RawPeriods::Range{frmpubvar.DateFrom, frmpubvar.DateTo});
+            rows = RawReports::weekRows(programDb(), v, RawPeriods::Range{frmpubvar.DateFrom, frmpubvar.DateTo});
         }
         if (noRows(*rows))
             return;

@@ -33,14 +33,9 @@ namespace {
 
 const QString kNoRight = QStringLiteral("你没有权限访问此功能!");
 
-Database &summaryDb()
-{
-    return DMSYS->ADOConnection1;
-}
-
 bool isPg()
 {
-    return summaryDb().kind() == DbKind::PostgreSQL;
+    return programDb().kind() == DbKind::PostgreSQL;
 }
 
 // The menu item's rights, read now; the refusal shown when the one asked
@@ -74,7 +69,7 @@ struct DropTable {
     ~DropTable()
     {
         try {
-            RawTotals::dropTemporaryTable(summaryDb(), name);
+            RawTotals::dropTemporaryTable(programDb(), name);
         } catch (...) {
             // the connection's end takes it anyway
         }
@@ -96,7 +91,7 @@ RawGridDialog::RawGridDialog(const QString &caption, const QString &rightsCaptio
     f.setBold(true);
     f.setPointSize(f.pointSize() + 2);
     Label1->setFont(f);
-    dset1 = new GridModel(summaryDb(), this);
+    dset1 = new GridModel(programDb(), this);
     DBGrid1 = new DataGrid(this);
     DBGrid1->setGridModel(dset1);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -274,11 +269,11 @@ TFrmRawDeptHz_tj::TFrmRawDeptHz_tj(WarehouseVariant v, QWidget *parent) : QDialo
     cbDept->addItem(RawSummaries::AllDepartments);
     cbItem->addItem(RawSummaries::AllItems);
     const SqlPart depts = RawSummaries::movementDepartments(v), items = RawSummaries::movementItemNames(v);
-    QSqlQuery d = summaryDb().query(depts.sql, depts.params);
+    QSqlQuery d = programDb().query(depts.sql, depts.params);
     while (nextRow(d))
         if (!d.value(0).toString().trimmed().isEmpty())
             cbDept->addItem(d.value(0).toString().trimmed());
-    QSqlQuery i = summaryDb().query(items.sql, items.params);
+    QSqlQuery i = programDb().query(items.sql, items.params);
     while (nextRow(i))
         if (!i.value(0).toString().trimmed().isEmpty())
             cbItem->addItem(i.value(0).toString().trimmed());
@@ -327,7 +322,7 @@ void TFrmRawDeptHz_tj::OkClick()
         return;
     const RawSummaries::DeptQuery q = query();
     const SqlPart rows = RawSummaries::deptIssueRows(isPg(), m_variant, q);
-    if (!summaryDb().hasRows(rows.sql, rows.params)) {
+    if (!programDb().hasRows(rows.sql, rows.params)) {
         Msg::warning(QStringLiteral("没有符合条件的记录!"), QStringLiteral("确认"));
         return;
     }
@@ -348,8 +343,8 @@ void ShowIssueSummary(WarehouseVariant v, QWidget *parent)
         const DropTable table{RawTotals::newIssueTableName()};
         {
             BusyWindow busy;
-            RawTotals::createIssueTable(summaryDb(), v, table.name);
-            executeProcedure(summaryDb(),
+            RawTotals::createIssueTable(programDb(), v, table.name);
+            executeProcedure(programDb(),
                              QStringLiteral("execute ") + Warehouse::procedure(WarehouseProcedure::MonthIssues, v) + QStringLiteral(" :myfile,:fd,:td"),
                              {table.name, frmpubvar.DateFrom, frmpubvar.DateTo});
         }

@@ -8,7 +8,6 @@
 #include "kernel/inifile.h"
 #include "personnel/devicesettings.h"
 #include "personnel/windows/frmperson_ad.h"
-#include "personnel/windows/programdb.h"
 #include "personnel/windows/valuelabel.h"
 #include "platform/devices/idcardreader.h"
 

@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "database/dberror.h"
 #include "personnel/devicesettings.h"
-#include "personnel/windows/programdb.h"
 #include "platform/devices/fingersensor.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
 #include "core/ui/grid/gridtoolbar.h"
-#include "personnel/windows/programdb.h"
+#include "core/dmsys.h"
 
 #include <QComboBox>
 #include <QFormLayout>

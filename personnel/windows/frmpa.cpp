@@ -14,7 +14,7 @@
 #include "core/ui/trees.h"
 #include "personnel/windows/palistdialog.h"
 #include "personnel/windows/patabletools.h"
-#include "personnel/windows/programdb.h"
+#include "core/dmsys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "core/ui/formhelpers.h"
 #include "personnel/windows/palistdialog.h"
 #include "personnel/windows/patabletools.h"
-#include "personnel/windows/programdb.h"
+#include "core/dmsys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -18,7 +18,6 @@
 #include "personnel/windows/frmperson.h"
 #include "personnel/windows/nullabledateedit.h"
 #include "personnel/windows/personhooks.h"
-#include "personnel/windows/programdb.h"
 
 #include <QApplication>
 #include <QCheckBox>
