@@ -1,8 +1,8 @@
 #include "app/openers.h"
 
+#include "attendance_records/punchstore.h"
 #include "attendance_records/windows/attendancerecords.h"
 #include "attendance_records/windows/frmconsole.h"
-#include "attendance_records/punchstore.h"
 #include "attendance_records/windows/frmgatherdata.h"
 #include "attendance_records/windows/frmgatherdatamonthly.h"
 #include "attendance_records/windows/frmgatherrec_ad.h"
@@ -22,6 +22,7 @@
 #include "facilities/windows/dormhooks.h"
 #include "facilities/windows/facilitieswindows.h"
 #include "facilities/windows/frmdormin_per.h"
+#include "kernel/yesno.h"
 #include "payroll/windows/payrollwindows.h"
 #include "personnel/windows/frmperanalyse.h"
 #include "personnel/windows/frmperdata.h"
@@ -68,7 +69,7 @@ void RegisterModuleOpeners()
         editor->setFieldValue(QStringLiteral("bedstyle"), picked->bed.style);
         editor->setFieldValue(QStringLiteral("dormin_date"), picked->date);
         // the person lives there from then on, as a check-in leaves them
-        editor->setFieldValue(QStringLiteral("checkin"), QStringLiteral("是"));
+        editor->setFieldValue(QStringLiteral("checkin"), YesNo::yes());
         editor->setFieldValue(QStringLiteral("dormout_date"), QVariant());
     };
     // the goods a person drew from the returnable-goods register, shown by

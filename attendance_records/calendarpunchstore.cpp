@@ -1,20 +1,21 @@
 #include "attendance_records/calendarpunchstore.h"
 
+#include "attendance_records/punchrows.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/personlock.h"
 #include "core/tablechanges.h"
+#include "database/bulkupsert.h"
 #include "database/database.h"
 #include "database/dberror.h"
-#include "database/bulkupsert.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "database/rowset.h"
-#include "attendance_records/punchrows.h"
 #include "database/schema.h"
 #include "kernel/daynumber.h"
+#include "kernel/yesno.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -452,7 +453,7 @@ CalendarPunchStore::ChunkOutcome CalendarPunchStore::runChunk(const QStringList 
             row.time = at.toString(QStringLiteral("HH:mm"));
             row.at = at;
             row.inceptTime = state.now;
-            row.calqk = QStringLiteral("否");
+            row.calqk = YesNo::no();
             row.generated = true;
             batch.add(*person, row);
             touched << PersonDay{p.empNo, row.day};

@@ -4,14 +4,15 @@
 #include "core/accounttables.h"
 #include "core/employment.h"
 #include "core/personlock.h"
+#include "database/bulkupsert.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
-#include "database/bulkupsert.h"
 #include "database/procedures.h"
-#include "database/rowset.h"
 #include "database/rowread.h"
+#include "database/rowset.h"
 #include "kernel/clocktime.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 #include <QTime>
@@ -316,7 +317,7 @@ bool TerminalPunches::add(const PersonColumns &p, const QDateTime &when, int mac
     w.text(hhmm);
     w.integer(minute);
     w.integer(macNo);
-    w.text(QStringLiteral("否"));
+    w.text(YesNo::no());
     w.text(m_inceptText);
     w.endRow();
     m_days.insert(qMakePair(p.empNo, day));

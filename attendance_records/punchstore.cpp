@@ -4,9 +4,9 @@
 #include "core/accounts.h"
 #include "core/accounttables.h"
 #include "core/changeddays.h"
-#include "core/personlock.h"
 #include "core/dmsys.h"
 #include "core/employment.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dberror.h"
@@ -15,6 +15,7 @@
 #include "database/rowread.h"
 #include "kernel/clocktime.h"
 #include "kernel/daynumber.h"
+#include "kernel/yesno.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -44,7 +45,7 @@ constexpr int kListDeleteIssuesPerStatement = 200;
 
 QString yesNo(bool b)
 {
-    return b ? QStringLiteral("是") : QStringLiteral("否");
+    return b ? YesNo::yes() : YesNo::no();
 }
 
 // "now" as stored: the server's time where the program keeps its offset.
@@ -152,7 +153,7 @@ SqlPart PunchStore::departmentPersonsQuery(const QString &deptNo, PersonScope::H
     q.sql = QStringLiteral("select emp_no,emp_name,dept_no from %1 where %2 and (uncalatt=?) and (dept_no=?) "
                            "order by emp_no")
                 .arg(m_personTable, live.sql);
-    q.params = live.params + QVariantList{QStringLiteral("否"), deptNo.trimmed()};
+    q.params = live.params + QVariantList{YesNo::no(), deptNo.trimmed()};
     return q;
 }
 

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,7 +13,6 @@ namespace AttendanceReports {
 
 namespace {
 
-const QString kReportCounted = QStringLiteral("否");
 
 // The person fields every report row carries.
 const QStringList &reportPersonFields()
@@ -176,7 +176,7 @@ SqlPart ReportStore::abnormalQuery(const Selection &sel, const QDate &from, cons
     const SqlPart scope = scopeTerm(sel);
     SqlPart where;
     where.sql = QStringLiteral("(cz=0) and (uncalatt=?) and (IsUnr=1) and %1 and (fdate between ? and ?)").arg(scope.sql);
-    where.params << kReportCounted;
+    where.params << YesNo::no();
     where.params += scope.params;
     where.params << Dialect::dateToDb(m_db.kind(), from) << Dialect::dateToDb(m_db.kind(), to);
     return dailyQuery(where);
@@ -187,7 +187,7 @@ SqlPart ReportStore::dayQuery(const Selection &sel, const QDate &from, const QDa
     const SqlPart scope = scopeTerm(sel);
     SqlPart where;
     where.sql = QStringLiteral("(uncalatt=?) and %1 and %2 and (fdate between ? and ?)").arg(scope.sql, statusTerm(sel.status));
-    where.params << kReportCounted;
+    where.params << YesNo::no();
     where.params += scope.params;
     where.params << Dialect::dateToDb(m_db.kind(), from) << Dialect::dateToDb(m_db.kind(), to);
     return dailyQuery(where);
@@ -210,7 +210,7 @@ SqlPart ReportStore::monthQuery(const Selection &sel, bool skipAllZero, PersonSc
     SqlPart q;
     q.sql = QStringLiteral("select %1 from %2 where (uncalatt=?) and %3 and %4")
                 .arg(columns.join(u','), m_personTable, who.sql, scope.sql);
-    q.params << kReportCounted;
+    q.params << YesNo::no();
     q.params += who.params;
     q.params += scope.params;
     if (skipAllZero) {

@@ -10,6 +10,7 @@
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "kernel/daynumber.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 
@@ -17,8 +18,6 @@ namespace {
 
 const QString kExecCalAtt = QStringLiteral("exec At_ExecCalAtt :filename,:fdate,:emp_no,:usefuzzy");
 const QString kApprovedRow = QStringLiteral("已核准的记录不重新计算");
-const QString kDailyNo = QStringLiteral("否");
-const QString kDailyYes = QStringLiteral("是");
 
 // A LIKE pattern for "contains the text": the text's wildcards and the
 // escape character itself stand for themselves.
@@ -88,7 +87,7 @@ SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter
         break;
     case Scope::Department:
         q.sql += QStringLiteral(" and (uncalatt=?)");
-        q.params << kDailyNo;
+        q.params << YesNo::no();
         // a prefix the department index serves: a node reads its own
         // rows, not the month's whole table
         if (!k.isEmpty()) {
@@ -99,7 +98,7 @@ SqlPart DailyStore::listQuery(Scope scope, const QString &key, const DailyFilter
         break;
     case Scope::All:
         q.sql += QStringLiteral(" and (uncalatt=?)");
-        q.params << kDailyNo;
+        q.params << YesNo::no();
         break;
     }
     if (!extra.isEmpty()) {
@@ -165,7 +164,7 @@ SqlPart DailyStore::departmentPersonsQuery(const QString &deptNo, PersonScope::H
     q.sql = QStringLiteral("select emp_no,emp_name,dept_no,case when cz=1 then '%1' else '' end as lzstate from %2 "
                            "where %3 and %4 and (uncalatt=?) and (dept_no=?) order by emp_no, cz, issue")
                 .arg(kResignedMark, m_personTable, all.sql, term.sql);
-    q.params = all.params + term.params + QVariantList{kDailyNo, deptNo.trimmed()};
+    q.params = all.params + term.params + QVariantList{YesNo::no(), deptNo.trimmed()};
     return q;
 }
 
@@ -234,7 +233,7 @@ DailyStore::DayDetail DailyStore::readDetail(const QString &empNo, const QDate &
         d.scheduledTeamNo = storedText(q, 2);
         std::array<bool, 7> week{};
         for (int i = 0; i < 7; ++i)
-            week[i] = storedText(q, 3 + i) == kDailyYes;
+            week[i] = storedText(q, 3 + i) == YesNo::yes();
         d.weekRest = week;
     }
     if (!d.scheduledTeamNo.isEmpty()) {

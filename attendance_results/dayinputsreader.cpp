@@ -11,6 +11,7 @@
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "kernel/hours.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 
@@ -20,7 +21,6 @@ namespace Attendance {
 
 namespace {
 
-const QString kInputsYes = QStringLiteral("是");
 
 QString inputText(const QSqlQuery &q, int i)
 {
@@ -121,7 +121,7 @@ QVariantList empValues(const QStringList &empNos)
 
 bool PersonRange::exempt() const
 {
-    return info.uncalatt.trimmed() == kInputsYes;
+    return info.uncalatt.trimmed() == YesNo::yes();
 }
 
 DayInputs PersonRange::dayInputs(const AccountContext &account, const QDate &day, bool useFuzzy) const
@@ -372,11 +372,11 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountCon
         i.empName = inputText(q, 1);
         i.deptNo = inputText(q, 2);
         i.deptment = inputText(q, 3);
-        i.uncalatt = q.value(4).isNull() ? QStringLiteral("否") : trimmedInput(q, 4);
+        i.uncalatt = q.value(4).isNull() ? YesNo::no() : trimmedInput(q, 4);
         i.rzDate = Dialect::dateFromDb(q.value(5));
         i.defaultShift = trimmedInput(q, 6);
         for (int w = 0; w < 7; ++w)
-            i.weekRest[w] = trimmedInput(q, 7 + w) == kInputsYes;
+            i.weekRest[w] = trimmedInput(q, 7 + w) == YesNo::yes();
         i.issue = q.value(14).toLongLong();
         for (int d = 1; d <= 31; ++d)
             i.cells[d] = trimmedInput(q, 14 + d);
@@ -455,7 +455,7 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
         if (p.date < first || p.date > last)
             continue;
         p.signCard = q.value(4).toInt() != 0;
-        p.countsAsSignCard = q.value(5).toString().trimmed() == kInputsYes;
+        p.countsAsSignCard = q.value(5).toString().trimmed() == YesNo::yes();
         p.issue = q.value(6).toLongLong();
         person->punches.append(p);
     }

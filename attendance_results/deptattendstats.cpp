@@ -3,6 +3,7 @@
 #include "attendance_results/monthfigures.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "kernel/yesno.h"
 
 namespace Attendance {
 
@@ -87,7 +88,7 @@ SqlPart DeptAttendQuery(DbKind kind, const AcctCode &code, bool hiddenLeftOut)
     SqlPart q;
     q.sql = QStringLiteral("select dept_no, deptment, %1 from %2 where cz=0 and coalesce(uncalatt,?)=?")
                 .arg(sums.join(QStringLiteral(", ")), person);
-    q.params << QStringLiteral("否") << QStringLiteral("否");
+    q.params << YesNo::no() << YesNo::no();
     if (hiddenLeftOut)
         q.sql += QStringLiteral(" and coalesce(invisible,0)=0");
     q.sql += QStringLiteral(" group by dept_no, deptment order by dept_no%1, deptment%1")

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "kernel/yesno.h"
 
 #include <atomic>
 
@@ -13,7 +14,6 @@ namespace {
 
 const QString kOverDetail = QStringLiteral("overdetail");
 const QString kAttDetail = QStringLiteral("attdetail");
-const QString kCrossTabNo = QStringLiteral("否");
 
 // The sum of a figure over the group's rows, 0 without any; decimals (hours,
 // 夜补金额) add up exactly on either database.
@@ -189,7 +189,7 @@ CrossTabQuery BuildCrossTab(DbKind kind, const CrossTabScope &scope, const QStri
                  .arg(person, daily);
     q.params << Dialect::dateToDb(kind, scope.from) << Dialect::dateToDb(kind, scope.to);
     q.sql += QStringLiteral(" where p.cz=0 and coalesce(p.uncalatt,?)=?");
-    q.params << kCrossTabNo << kCrossTabNo;
+    q.params << YesNo::no() << YesNo::no();
     if (scope.hiddenLeftOut)
         q.sql += QStringLiteral(" and coalesce(p.invisible,0)=0");
     q.sql += QStringLiteral(" group by p.issue, p.emp_no, p.emp_name, p.dept_no, p.deptment");

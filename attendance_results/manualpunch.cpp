@@ -9,6 +9,7 @@
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "kernel/clocktime.h"
+#include "kernel/yesno.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -72,7 +73,7 @@ int ManualPunchStore::add(const Punch &punch, bool useFuzzy)
                      {m_code.text(), punch.empNo.trimmed(), Dialect::dateToDb(m_db.kind(), punch.day), time,
                       Dialect::dateTimeToDb(m_db.kind(), at), Dialect::dateTimeToDb(m_db.kind(), QDateTime::currentDateTime()),
                       QString(), punch.reason.trimmed(), punch.itemNo,
-                      punch.counts ? QStringLiteral("是") : QStringLiteral("否"), false});
+                      punch.counts ? YesNo::yes() : YesNo::no(), false});
     // the punch's own day with its neighbours, and the row it was typed from
     QList<ChangedDays::PersonDay> days{{punch.empNo.trimmed(), punch.day}};
     if (punch.resultDay.isValid() && punch.resultDay != punch.day)

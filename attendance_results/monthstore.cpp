@@ -7,13 +7,13 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "kernel/yesno.h"
 
 namespace {
 
 const QString kTotalLeave = QStringLiteral("exec At_TotalLeave :filename");
 const QString kTotalTransfers = QStringLiteral("exec At_TotalAttChg :filename");
 const QString kApprovedColumn = QStringLiteral("approved");
-const QString kMonthListCounted = QStringLiteral("否");
 
 // The person fields the list shows beside the figures.
 const QStringList &monthPersonFields()
@@ -68,7 +68,7 @@ SqlPart MonthStore::listQuery(Scope scope, const QString &key, PersonScope::Hidd
     q.sql = QStringLiteral("select %1 from %2 where %3 and %4 and (uncalatt=?)")
                 .arg(columns.join(u','), m_personTable, all.sql, term.sql);
     q.params = all.params + term.params;
-    q.params << kMonthListCounted;
+    q.params << YesNo::no();
     switch (scope) {
     case Scope::All:
         break;
@@ -100,7 +100,7 @@ SqlPart MonthStore::departmentPersonsQuery(const QString &deptNo, PersonScope::H
     q.sql = QStringLiteral("select emp_no,emp_name,dept_no,case when cz=1 then '%1' else '' end as lzstate from %2 "
                            "where %3 and %4 and (uncalatt=?) and (dept_no=?) order by emp_no, cz, issue")
                 .arg(kResignedMark, m_personTable, all.sql, term.sql);
-    q.params = all.params + term.params + QVariantList{kMonthListCounted, deptNo.trimmed()};
+    q.params = all.params + term.params + QVariantList{YesNo::no(), deptNo.trimmed()};
     return q;
 }
 

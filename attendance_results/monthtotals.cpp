@@ -10,14 +10,15 @@
 #include "core/numberholders.h"
 #include "core/personlock.h"
 #include "database/bulkupsert.h"
-#include "database/rawrows.h"
-#include "database/rowread.h"
-#include "database/schemaops.h"
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rawrows.h"
+#include "database/rowread.h"
+#include "database/schemaops.h"
 #include "kernel/decimal.h"
 #include "kernel/hours.h"
+#include "kernel/yesno.h"
 
 #include <QHash>
 #include <QSet>
@@ -111,7 +112,6 @@ QHash<QString, QList<TransferValues>> readTransfers(Database &db, const QString 
     return transfers;
 }
 
-const QString kTotalsNo = QStringLiteral("否");
 
 // A figure as its column keeps it: hundredths, or a whole number.
 void writeFigure(BulkUpsert &w, qint64 v, bool decimal)
@@ -805,7 +805,7 @@ RowSet MonthTotals::maxMin(bool largest)
                                             "join %3 p on p.emp_no=a.emp_no and p.cz=0 "
                                             "where a.cz=0 and coalesce(p.uncalatt,?)=? order by a.emp_no, a.fdate")
                                  .arg(dailyColumnList(QStringLiteral("a.")), m_daily, m_person),
-                             {kTotalsNo, kTotalsNo});
+                             {YesNo::no(), YesNo::no()});
     DailyValues v{};
     while (nextRow(q)) {
         readDailyValues(q, 4, v);

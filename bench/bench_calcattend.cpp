@@ -34,6 +34,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "kernel/yesno.h"
 #include "tests/common/testdb.h"
 
 #include <QDate>
@@ -101,7 +102,7 @@ void setUpAccount(Database &db, int persons)
             for (int k = 0; k < 4; ++k) {
                 const int m = times[k] + (i + d * 7 + k * 3) % 9;
                 punch.add({e, QString(), Dialect::dateTimeToDb(db.kind(), QDateTime(day, QTime(m / 60, m % 60, 12))),
-                           Dialect::dateToDb(db.kind(), day), clock(m), m, 0, QStringLiteral("否"), 0, 0});
+                           Dialect::dateToDb(db.kind(), day), clock(m), m, 0, YesNo::no(), 0, 0});
             }
         }
     }
@@ -115,7 +116,7 @@ void setUpAccount(Database &db, int persons)
 QVariantList floorValues(DbKind kind, int i, int d)
 {
     QVariantList v{empNo(i), Dialect::dateToDb(kind, kFirst.addDays(d)), QStringLiteral("员工%1").arg(i),
-                   QStringLiteral("01"), QStringLiteral("车间"), QStringLiteral("周一"), 0, QStringLiteral("否"),
+                   QStringLiteral("01"), QStringLiteral("车间"), QStringLiteral("周一"), 0, YesNo::no(),
                    QStringLiteral("D2"), QStringLiteral("白班"), QStringLiteral("07:52"), QStringLiteral("12:03"),
                    QStringLiteral("13:21"), QStringLiteral("17:36"), QString(), QString(),
                    QStringLiteral("07:52 12:03 13:21 17:36"), QString(), QString(), QString()};

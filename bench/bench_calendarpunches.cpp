@@ -25,6 +25,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/accountcode.h"
+#include "kernel/yesno.h"
 #include "tests/common/testdb.h"
 
 #include <QDate>
@@ -72,7 +73,7 @@ void setUp(Database &db, int persons)
     BatchInsert person(db, QStringLiteral("person") + kCode, personColumns);
     for (int i = 0; i < persons; ++i) {
         QVariantList row{empNo(i), QStringLiteral("员工%1").arg(i), QStringLiteral("101"), QStringLiteral("101部"),
-                         QString::number(10000 + i), 0, 0, QStringLiteral("否"), 2026, QStringLiteral("标准")};
+                         QString::number(10000 + i), 0, 0, YesNo::no(), 2026, QStringLiteral("标准")};
         for (int day = 1; day <= kDays; ++day)
             row << (kFirst.addDays(day - 1).dayOfWeek() == Qt::Sunday ? QString() : QStringLiteral("A01"));
         person.add(row);
@@ -116,7 +117,7 @@ double writeFloor(Database &db, const QList<Written> &punches, const QStringList
         row.time = w.at.toString(QStringLiteral("HH:mm"));
         row.at = w.at;
         row.inceptTime = incept;
-        row.calqk = QStringLiteral("否");
+        row.calqk = YesNo::no();
         row.generated = true;
         batch.add(people.value(w.empNo), row);
     }

@@ -19,6 +19,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "kernel/decimal.h"
+#include "kernel/yesno.h"
 #include "tests/common/testdb.h"
 
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ void fill(Database &db, int persons, const QDate &from)
         const int d = p % kDepartments + 1;
         const QString emp = QStringLiteral("%1").arg(p + 1, 6, 10, QChar(u'0'));
         const QString name = QStringLiteral("员工%1").arg(p);
-        people.add({emp, name, deptCode(d), QStringLiteral("部门%1").arg(d), 0, 0, QStringLiteral("否")});
+        people.add({emp, name, deptCode(d), QStringLiteral("部门%1").arg(d), 0, 0, YesNo::no()});
         for (int k = 0; k < kDays; ++k) {
             const QDate day = from.addDays(k);
             const bool rest = day.dayOfWeek() >= 6;
@@ -86,7 +87,7 @@ void fill(Database &db, int persons, const QDate &from)
             const QString go = rest ? QString() : late ? QStringLiteral("08:%1").arg(late, 2, 10, QChar(u'0'))
                                                        : QStringLiteral("07:55");
             days.add({emp, name, deptCode(d), QStringLiteral("部门%1").arg(d), Dialect::dateToDb(db.kind(), day),
-                      QString::fromUtf8(weekdays[day.dayOfWeek() - 1]), 0, QStringLiteral("否"),
+                      QString::fromUtf8(weekdays[day.dayOfWeek() - 1]), 0, YesNo::no(),
                       QStringLiteral("D2"), QStringLiteral("白班"), go, rest ? QString() : QStringLiteral("17:30"),
                       hours(rest ? 0 : 800), hours(rest ? 0 : 800), hours(rest ? 0 : (p + k) % 3 * 50), late,
                       late ? 1 : 0, late ? 1 : 0, late ? 1 : 0, late ? go : QString(), k % 2});

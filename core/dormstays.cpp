@@ -8,6 +8,7 @@
 #include "database/namedlock.h"
 #include "database/rowread.h"
 #include "database/schema.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -29,8 +30,6 @@ QString trimmed(const QSqlQuery &q, int i)
     return q.value(i).toString().trimmed();
 }
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 
 bool sameRoom(const BedPlace &a, const BedPlace &b)
 {
@@ -96,7 +95,7 @@ DormPlaceRow DormStays::placeOf(const QVariantMap &row, const DormPlaceRow &now)
     takeDay("dormin_date", r.dormIn);
     takeDay("dormout_date", r.dormOut);
     if (row.contains(QStringLiteral("checkin")))
-        r.checkedIn = row.value(QStringLiteral("checkin")).toString().trimmed() == kYes;
+        r.checkedIn = row.value(QStringLiteral("checkin")).toString().trimmed() == YesNo::yes();
     return r;
 }
 
@@ -279,7 +278,7 @@ QList<qint64> DormStays::lockOccupants(const BedPlace &bed)
     NamedLock::lockForTransaction(m_db, m_person + QStringLiteral(" bed"),
                                   QStringList{bed.dorm, bed.room, bed.bed, bed.style}.join(u'\n'));
     const SqlPart inBed{QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=? and checkin=? and cz=0"),
-                        {bed.dorm, bed.room, bed.bed, bed.style, kYes}};
+                        {bed.dorm, bed.room, bed.bed, bed.style, YesNo::yes()}};
     PersonLock::TakeWhere(m_db, m_code, inBed);
     QSqlQuery q = m_db.query(QStringLiteral("select issue from %1 where %2 order by emp_no,issue").arg(m_person, inBed.sql),
                              inBed.params);
@@ -327,7 +326,7 @@ void DormStays::checkIn(qint64 issue, const BedPlace &bed, const QDate &from)
     m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?,checkin=?,"
                              "dormout_date=null%2 where issue=?")
                   .arg(m_person, sameHead ? QString() : QStringLiteral(",roomheader='否'")),
-              {bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), first), kYes, issue});
+              {bed.dorm, bed.room, bed.bed, bed.style, Dialect::dateToDb(m_db.kind(), first), YesNo::yes(), issue});
 }
 
 void DormStays::checkOut(qint64 issue, const QDate &on)
@@ -343,7 +342,7 @@ void DormStays::checkOut(qint64 issue, const QDate &on)
     m_db.exec(QStringLiteral("update %1 set todate=? where per_issue=? and todate is null").arg(m_table),
               {Dialect::dateToDb(m_db.kind(), on), issue});
     m_db.exec(QStringLiteral("update %1 set dormout_date=?,checkin=?,roomheader=? where issue=?").arg(m_person),
-              {Dialect::dateToDb(m_db.kind(), on), kNo, kNo, issue});
+              {Dialect::dateToDb(m_db.kind(), on), YesNo::no(), YesNo::no(), issue});
 }
 
 DormStays::Moved DormStays::moveStay(qint64 issue, const BedPlace &to, const QDate &on)
@@ -371,7 +370,7 @@ void DormStays::movePerson(qint64 issue, const BedPlace &from, const BedPlace &t
     m_db.exec(QStringLiteral("update %1 set dorm_no=?,room_no=?,bed_no=?,bedstyle=?,dormin_date=?,checkin=?,"
                              "dormout_date=null%2 where issue=?")
                   .arg(m_person, sameRoom(from, to) ? QString() : QStringLiteral(",roomheader='否'")),
-              {to.dorm, to.room, to.bed, to.style, Dialect::dateToDb(m_db.kind(), on), kYes, issue});
+              {to.dorm, to.room, to.bed, to.style, Dialect::dateToDb(m_db.kind(), on), YesNo::yes(), issue});
 }
 
 void DormStays::move(qint64 issue, const BedPlace &to, const QDate &on)
@@ -524,7 +523,7 @@ void DormStays::clearPlace(qint64 issue)
     m_db.exec(QStringLiteral("update %1 set dorm_no=null,room_no=null,bed_no=null,bedstyle=null,dormin_date=null,"
                              "dormout_date=?,checkin=?,roomheader=? where issue=?")
                   .arg(m_person),
-              {Dialect::dateToDb(m_db.kind(), lastDay), kNo, kNo, issue});
+              {Dialect::dateToDb(m_db.kind(), lastDay), YesNo::no(), YesNo::no(), issue});
 }
 
 void DormStays::apply(qint64 issue, const DormPlaceRow &wanted, const QDate &today)
@@ -592,7 +591,7 @@ void DormStays::endStayOfResigned(qint64 issue, const QDate &today)
             changed = true;
         }
     }
-    if (changed || rowNamesBed || trimmed(q, 4) == kYes)
+    if (changed || rowNamesBed || trimmed(q, 4) == YesNo::yes())
         clearPlace(issue);
 }
 
@@ -671,7 +670,7 @@ std::optional<DormPlaceRow> DormStays::placeRow(qint64 issue)
     if (!nextRow(q))
         return std::nullopt;
     DormPlaceRow r;
-    r.checkedIn = trimmed(q, 0) == kYes;
+    r.checkedIn = trimmed(q, 0) == YesNo::yes();
     r.bed = BedPlace{trimmed(q, 1), trimmed(q, 2), trimmed(q, 3), trimmed(q, 4)};
     r.dormIn = Dialect::dateFromDb(q.value(5));
     r.dormOut = Dialect::dateFromDb(q.value(6));

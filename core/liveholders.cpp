@@ -6,6 +6,7 @@
 #include "database/namedlock.h"
 #include "database/rowread.h"
 #include "kernel/cardno.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 
@@ -69,7 +70,7 @@ QList<Holder> find(Database &db, const QString &personTable, Value value, const 
     while (nextRow(q)) {
         Holder h{q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
                  q.value(3).toString().trimmed(),
-                 q.value(4).isNull() ? QStringLiteral("否") : q.value(4).toString().trimmed()};
+                 q.value(4).isNull() ? YesNo::no() : q.value(4).toString().trimmed()};
         if (value == Value::Card && !CardNo::sameCard(t, h.held))
             continue;
         out << h;

@@ -10,6 +10,7 @@
 #include "kernel/gbk.h"
 #include "kernel/pinyin.h"
 #include "kernel/texthelpers.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -286,7 +287,7 @@ QStringList PersonPickQueries::unscheduled(int year, int month, bool bBook) cons
     const QString sql =
         QStringLiteral("select emp_no,emp_name from %1 where %2 and (uncalatt=:no) and (%3) order by emp_no")
             .arg(personTable(), live.sql, terms.join(QStringLiteral(" and ")));
-    return itemsOf(m_db, sql, live.params + QVariantList{QStringLiteral("否")});
+    return itemsOf(m_db, sql, live.params + QVariantList{YesNo::no()});
 }
 
 QStringList PersonPickQueries::wholeCompany() const

@@ -6,11 +6,10 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 
 namespace {
 
-const QString kUncalattNo = QStringLiteral("否");
-const QString kUncalattYes = QStringLiteral("是");
 
 QString personTable()
 {
@@ -55,7 +54,7 @@ QStringList ScopePersons::list(const QString &extraWhere, const QVariantList &ex
     // a leaver and the new hire holding the number are one number to run
     const QString sql = QStringLiteral("select distinct emp_no from %1 where %2 and (uncalatt=:no)%3 order by emp_no")
                             .arg(personTable(), persons.sql, extraWhere);
-    QSqlQuery q = m_db.query(sql, persons.params + QVariantList{kUncalattNo} + extraParams);
+    QSqlQuery q = m_db.query(sql, persons.params + QVariantList{YesNo::no()} + extraParams);
     QStringList out;
     while (nextRow(q)) {
         const QString e = q.value(0).toString().trimmed();
@@ -85,5 +84,5 @@ std::optional<ScopePersons::Person> ScopePersons::find(const QString &empNo) con
     QSqlQuery q = m_db.query(sql, persons.params + QVariantList{empNo.trimmed()});
     if (!nextRow(q))
         return std::nullopt;
-    return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed() == kUncalattYes};
+    return Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed() == YesNo::yes()};
 }

@@ -6,6 +6,7 @@
 // every input table declared here.
 
 #include "database/schema_tables.h"
+#include "kernel/yesno.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +67,7 @@ TableDef gatherrec()
                                    Col::text(u"qk_no"_s, 10),
                                    Col::text(u"reason"_s, 30),
                                    Col::integer(u"item_no"_s, 0),
-                                   Col::text(u"calqk"_s, 4, u"否"_s),
+                                   Col::text(u"calqk"_s, 4, YesNo::no()),
                                    Col::dateTime(u"incept_time"_s),
                                    Col::bit(u"lhide"_s, 0),
                                    Col::bit(u"autoqk"_s, 0),  // 1: drawn from the work calendar
@@ -216,7 +217,7 @@ TableDef attendrec()
       << Col::text(u"fweek"_s, 4)
       << Col::bit(u"isholiday"_s, 0)
       << Col::notNull(Col::bit(u"cz"_s, 0))
-      << Col::text(u"uncalatt"_s, 4, u"否"_s)
+      << Col::text(u"uncalatt"_s, 4, YesNo::no())
       << Col::text(u"team_no"_s, 3, kEmptyText)
       << Col::text(u"team_name"_s, 20, kEmptyText);
     for (int k = 1; k <= 3; ++k)

@@ -3,14 +3,13 @@
 // tables (departments, column catalogue, user-defined person columns, persons).
 
 #include "database/schema_tables.h"
+#include "kernel/yesno.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // Yes/no attributes are stored as the texts 是 and 否.
-const QString kYes = u"是"_s;
-const QString kNo = u"否"_s;
 const QString kEmpty = u""_s;  // an empty text, not NULL
 
 ColumnDef yesNo(const QString &name, const QVariant &def = {})
@@ -493,18 +492,18 @@ TableDef person()
       << Col::notNull(Col::bit(u"invisible"_s, 0))
       << Col::bit(u"approved"_s, 0)
       << Col::bit(u"sdfapproved"_s, 0)
-      << Col::text(u"raw_Approved"_s, 10, kNo)
-      << Col::text(u"prepay_Approved"_s, 10, kNo)
+      << Col::text(u"raw_Approved"_s, 10, YesNo::no())
+      << Col::text(u"prepay_Approved"_s, 10, YesNo::no())
       << Col::decimal(u"workage"_s, 18, 1)
       << Col::date(u"in_date"_s)
       << Col::decimal(u"lastkl"_s, 18, 2, 0)
       << Col::decimal(u"currkl"_s, 18, 2, 0)
       << Col::text(u"photo"_s, 100)
-      << yesNo(u"isoauser"_s, kNo)
+      << yesNo(u"isoauser"_s, YesNo::no())
       << Col::text(u"emp_status"_s, 10, u"试用"_s);
 
     // contract, copied from the newest contract row
-    c << yesNo(u"ContOK"_s, kNo)
+    c << yesNo(u"ContOK"_s, YesNo::no())
       << Col::text(u"ContNO"_s, 30)
       << Col::text(u"ContStyle"_s, 20)
       << Col::text(u"ContYear"_s, 10)
@@ -538,8 +537,8 @@ TableDef person()
       << Col::date(u"trialend"_s)
       << Col::date(u"fullmemberdate"_s)
       << Col::date(u"sqlzend"_s)
-      << yesNo(u"sqlz"_s, kNo)
-      << yesNo(u"uncalatt"_s, kNo)
+      << yesNo(u"sqlz"_s, YesNo::no())
+      << yesNo(u"uncalatt"_s, YesNo::no())
       << yesNo(u"freecard"_s)
       << Col::text(u"finger_no"_s, 20)
       << Col::text(u"DoorId"_s, 20)
@@ -547,7 +546,7 @@ TableDef person()
       << Col::text(u"team_name"_s, 20);
     // default weekly rest, week0 = Sunday: the weekend is free
     for (int d = 0; d <= 6; ++d)
-        c << yesNo(u"week%1"_s.arg(d), (d == 0 || d == 6) ? kYes : kNo);
+        c << yesNo(u"week%1"_s.arg(d), (d == 0 || d == 6) ? YesNo::yes() : YesNo::no());
     c << Col::text(u"title"_s, 20)
       << Col::text(u"college"_s, 50)
       << Col::text(u"major"_s, 50)
@@ -595,12 +594,12 @@ TableDef person()
       // statistics read them, the month edit zero-fills them
       << Col::decimal(u"water"_s, 18, 2)
       << Col::decimal(u"elect"_s, 18, 2)
-      << yesNo(u"liveout"_s, kNo)
-      << yesNo(u"khotwater"_s, kYes)
-      << yesNo(u"kcoolwater"_s, kYes)
-      << yesNo(u"kelect"_s, kYes)
-      << yesNo(u"kroom"_s, kYes)
-      << yesNo(u"roomheader"_s, kNo)
+      << yesNo(u"liveout"_s, YesNo::no())
+      << yesNo(u"khotwater"_s, YesNo::yes())
+      << yesNo(u"kcoolwater"_s, YesNo::yes())
+      << yesNo(u"kelect"_s, YesNo::yes())
+      << yesNo(u"kroom"_s, YesNo::yes())
+      << yesNo(u"roomheader"_s, YesNo::no())
       // "是" while the person lives in the bed the four place columns name;
       // check-out keeps the place and sets the date
       << checkedIn()
@@ -616,7 +615,7 @@ TableDef person()
       << Col::decimal(u"salary"_s, 18, 2, 0)
       << Col::notNull(Col::decimal(u"PrePayBalance"_s, 18, 2, 0))  // advances still owed, kept by At_TotalPrePay
       << Col::text(u"paytype"_s, 10)   // 月薪, 计时, 计件
-      << yesNo(u"overflag"_s, kNo)
+      << yesNo(u"overflag"_s, YesNo::no())
       << Col::text(u"Accname"_s, 30)
       << Col::text(u"Accname_K"_s, 30)
       << Col::text(u"paystyle"_s, 10)  // 发现金, 银行代发
@@ -638,7 +637,7 @@ TableDef person()
     };
     for (const Insurance &k : kinds) {
         const QString stem = QString::fromUtf16(k.stem);
-        c << yesNo(stem + u"OK"_s, kNo)
+        c << yesNo(stem + u"OK"_s, YesNo::no())
           << Col::text(stem + QString::fromUtf16(k.no), 30)
           << Col::date(stem + u"From"_s)
           << Col::date(stem + u"To"_s)

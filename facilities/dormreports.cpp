@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 
@@ -107,7 +108,7 @@ std::shared_ptr<Report::TableSource> residentRows(Database &db, const AcctCode &
     QString sql = QStringLiteral("select dorm_no,room_no,bed_no,bedstyle,emp_no,emp_name,sex,deptment,zw_name,gz_name,"
                                  "roomheader from %1 where checkin=? and cz=0")
                       .arg(person);
-    QVariantList params{QStringLiteral("是")};
+    QVariantList params{YesNo::yes()};
     if (level >= 1) {
         sql += QStringLiteral(" and dorm_no=? and bed_no is not null");
         params << place.dorm;

@@ -1,28 +1,27 @@
 #include "facilities/dormresidents.h"
 
 #include "core/accounttables.h"
+#include "core/dormrefused.h"
 #include "core/dormstays.h"
 #include "core/personlock.h"
 #include "core/rowlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
-#include "database/rowread.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
-#include "core/dormrefused.h"
+#include "database/rowread.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-const QString kResidentYes = QStringLiteral("是");
-const QString kResidentNo = QStringLiteral("否");
 
 QString residentYesNo(bool on)
 {
-    return on ? kResidentYes : kResidentNo;
+    return on ? YesNo::yes() : YesNo::no();
 }
 
 // The key of the bed's row in the book's tree, found by the names of its
@@ -42,14 +41,14 @@ const QString kResidentColumns = QStringLiteral("issue,emp_no,emp_name,dorm_no,r
 Resident residentOf(QSqlQuery &q)
 {
     auto t = [&q](int i) { return q.value(i).toString().trimmed(); };
-    return Resident{q.value(0).toLongLong(), t(1), t(2), BedPlace{t(3), t(4), t(5), t(6)}, t(7) == kResidentYes};
+    return Resident{q.value(0).toLongLong(), t(1), t(2), BedPlace{t(3), t(4), t(5), t(6)}, t(7) == YesNo::yes()};
 }
 
 // The live residents of a bed, as a condition of the person table.
 SqlPart inBed(const BedPlace &bed)
 {
     return {QStringLiteral("dorm_no=? and room_no=? and bed_no=? and bedstyle=? and checkin=? and cz=0"),
-            {bed.dorm, bed.room, bed.bed, bed.style, kResidentYes}};
+            {bed.dorm, bed.room, bed.bed, bed.style, YesNo::yes()}};
 }
 
 // The live residents of a bed; read under their locks (PersonLock).
@@ -106,7 +105,7 @@ std::optional<Resident> DormResidents::lockResident(qint64 issue)
     PersonLock::TakeRows(m_db, m_code, {issue});
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0")
                                  .arg(kResidentColumns, m_person),
-                             {issue, kResidentYes});
+                             {issue, YesNo::yes()});
     if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
@@ -139,9 +138,9 @@ void DormResidents::checkIn(const CheckInRequest &request)
     if (!nextRow(p))
         throw DormRefused(QStringLiteral("人员不存在!"));
     const qint64 issue = p.value(0).toLongLong();
-    if (p.value(1).toString().trimmed() == kResidentYes)
+    if (p.value(1).toString().trimmed() == YesNo::yes())
         throw DormRefused(QStringLiteral("该员工外宿!"));
-    if (p.value(2).toString().trimmed() == kResidentYes) {
+    if (p.value(2).toString().trimmed() == YesNo::yes()) {
         const BedPlace at{p.value(3).toString().trimmed(), p.value(4).toString().trimmed(),
                           p.value(5).toString().trimmed(), p.value(6).toString().trimmed()};
         throw DormRefused(QStringLiteral("该员工已经入住在: ") + at.spaced());
@@ -204,7 +203,7 @@ bool DormResidents::roomHasHead(const QString &dorm, const QString &room)
     return m_db.hasRows(QStringLiteral("select issue from %1 where dorm_no=? and room_no=? and roomheader=? "
                                        "and checkin=? and cz=0 limit 1")
                             .arg(m_person),
-                        {dorm, room, kResidentYes, kResidentYes});
+                        {dorm, room, YesNo::yes(), YesNo::yes()});
 }
 
 void DormResidents::appointRoomHead(qint64 issue)
@@ -219,14 +218,14 @@ void DormResidents::appointRoomHead(qint64 issue)
         const BedPlace &room = *locked;
         PersonLock::TakeWhere(m_db, m_code,
                               SqlPart{QStringLiteral("issue=? or (dorm_no=? and room_no=? and checkin=? and cz=0)"),
-                                      {issue, room.dorm, room.room, kResidentYes}});
+                                      {issue, room.dorm, room.room, YesNo::yes()}});
         r = resident(issue);
     }
     if (!r)
         throw DormRefused(QStringLiteral("该员工已经退宿!"));
     if (roomHasHead(r->bed.dorm, r->bed.room))
         throw DormRefused(QStringLiteral("%1 %2 的寝室长已经存在!").arg(r->bed.dorm, r->bed.room));
-    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kResidentYes, issue});
+    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {YesNo::yes(), issue});
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -237,7 +236,7 @@ void DormResidents::revokeRoomHead(qint64 issue)
     const std::optional<Resident> r = lockResident(issue);
     if (!r || !r->roomHead)
         throw DormRefused(QStringLiteral("该员工不是寝室长!"));
-    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {kResidentNo, issue});
+    m_db.exec(QStringLiteral("update %1 set roomheader=? where issue=?").arg(m_person), {YesNo::no(), issue});
     TableChanges::announceAfterCommit(m_db, {m_person});
     tx.commit();
 }
@@ -264,7 +263,7 @@ void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
             continue;
         } else {
             const QString flag = it.value().toString().trimmed();
-            if (flag != kResidentYes && flag != kResidentNo)
+            if (flag != YesNo::yes() && flag != YesNo::no())
                 throw DormRefused(QStringLiteral("只能是\"是\"或\"否\"!"));
             params << flag;
         }
@@ -287,7 +286,7 @@ void DormResidents::updateResident(qint64 issue, const QVariantMap &values)
 std::optional<Resident> DormResidents::resident(qint64 issue)
 {
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where issue=? and checkin=? and cz=0").arg(kResidentColumns, m_person),
-                             {issue, kResidentYes});
+                             {issue, YesNo::yes()});
     if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
@@ -298,7 +297,7 @@ std::optional<Resident> DormResidents::occupant(const BedPlace &bed)
     QSqlQuery q = m_db.query(QStringLiteral("select %1 from %2 where dorm_no=? and room_no=? and bed_no=? and bedstyle=? "
                                             "and checkin=? and cz=0 order by emp_no,issue limit 1")
                                  .arg(kResidentColumns, m_person),
-                             {bed.dorm, bed.room, bed.bed, bed.style, kResidentYes});
+                             {bed.dorm, bed.room, bed.bed, bed.style, YesNo::yes()});
     if (!nextRow(q))
         return std::nullopt;
     return residentOf(q);
@@ -307,7 +306,7 @@ std::optional<Resident> DormResidents::occupant(const BedPlace &bed)
 QString DormResidents::residentsSql(int level, const BedPlace &place, QVariantList &params) const
 {
     QString sql = QStringLiteral("select * from %1 where cz=0 and checkin=?").arg(m_person);
-    params = {kResidentYes};
+    params = {YesNo::yes()};
     if (level >= 1) {
         sql += QStringLiteral(" and dorm_no=?");
         params << place.dorm;
@@ -325,7 +324,7 @@ QString DormResidents::residentsSql(int level, const BedPlace &place, QVariantLi
 
 QString DormResidents::unassignedSql(QVariantList &params) const
 {
-    params = {kResidentNo, kResidentNo};
+    params = {YesNo::no(), YesNo::no()};
     return QStringLiteral("select * from %1 where liveout=? and cz=0 and (checkin is null or checkin=?)").arg(m_person);
 }
 

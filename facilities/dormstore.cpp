@@ -1,22 +1,17 @@
 #include "facilities/dormstore.h"
 
 #include "core/accounttables.h"
+#include "core/dormrefused.h"
 #include "core/dormstays.h"
 #include "core/rowlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
-#include "core/dormrefused.h"
 #include "facilities/dormtree.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
-
-namespace {
-
-const QString kDormYes = QStringLiteral("是");
-
-}  // namespace
 
 namespace DormNames {
 QString normalized(const QString &typed)
@@ -241,7 +236,7 @@ bool DormStore::hasResidents(qint64 nkey)
     if (!r || r->level < 2)
         return false;
     QString sql = QStringLiteral("select issue from %1 where checkin=? and cz=0 and dorm_no=? and room_no=?").arg(m_person);
-    QVariantList params{kDormYes};
+    QVariantList params{YesNo::yes()};
     if (r->level == 2) {
         params << row(r->parent)->name << r->name;
     } else {

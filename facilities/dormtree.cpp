@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -87,7 +88,7 @@ DormNode load(Database &db, const AcctCode &code)
     QSqlQuery r = db.query(QStringLiteral("select dorm_no,room_no,bed_no,bedstyle,emp_name from %1 "
                                           "where checkin=? and cz=0 order by emp_no desc,issue desc")
                                .arg(person),
-                           {QStringLiteral("是")});
+                           {YesNo::yes()});
     while (nextRow(r))
         residents.insert(placeKey(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
                                   r.value(3).toString()),

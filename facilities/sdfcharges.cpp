@@ -2,16 +2,17 @@
 
 #include "core/accounts.h"
 #include "core/accounttables.h"
-#include "core/personlock.h"
 #include "core/chargeamount.h"
+#include "core/dormrefused.h"
+#include "core/personlock.h"
 #include "core/tablechanges.h"
 #include "database/database.h"
+#include "database/dialect.h"
 #include "database/rowread.h"
-#include "core/dormrefused.h"
 #include "facilities/waterelecrun.h"
 #include "facilities/waterelecstore.h"
-#include "database/dialect.h"
 #include "kernel/decimal.h"
+#include "kernel/yesno.h"
 
 #include "database/schema.h"
 
@@ -26,7 +27,6 @@ namespace {
 using Report::ColumnKind;
 using Report::GridReportColumn;
 
-const QString kLivesOut = QStringLiteral("是");
 
 const QStringList kFields{QStringLiteral("emp_no"),      QStringLiteral("emp_name"),  QStringLiteral("deptment"),
                           QStringLiteral("gz_name"),     QStringLiteral("dorm_no"),   QStringLiteral("room_no"),
@@ -95,7 +95,7 @@ SqlPart chargedPersons(Database &db, const AcctCode &code, PersonScope::Hidden h
                             .arg(stays, person),
                         {Dialect::dateToDb(db.kind(), to), Dialect::dateToDb(db.kind(), from)}};
     return SqlPart{QStringLiteral("(("), {}} + PersonScope::condition(PersonScope::State::Live, hidden)
-           + SqlPart{QStringLiteral(" and (liveout is null or liveout<>?)) or ("), {kLivesOut}}
+           + SqlPart{QStringLiteral(" and (liveout is null or liveout<>?)) or ("), {YesNo::yes()}}
            + PersonScope::condition(PersonScope::State::Live, hidden) + SqlPart{QStringLiteral(" and "), {}} + lived
            + SqlPart{QStringLiteral(") or ("), {}} + PersonScope::condition(PersonScope::State::Resigned, hidden)
            + SqlPart{QStringLiteral(" and cz_date>=? and "), {Dialect::dateToDb(db.kind(), from)}} + lived
@@ -389,12 +389,10 @@ namespace SdfCharges {
 
 namespace {
 
-const QString kChargeYes = QStringLiteral("是");
-const QString kChargeNo = QStringLiteral("否");
 
 QString chargeYesNo(bool on)
 {
-    return on ? kChargeYes : kChargeNo;
+    return on ? YesNo::yes() : YesNo::no();
 }
 
 // an amount as the columns keep it: two decimals, every digit written
@@ -426,10 +424,10 @@ ResidentCharge loadCharge(Database &db, const AcctCode &code, qint64 issue)
     c.elect = Decimal::fromVariantOrZero(q.value(11));
     c.roomRent = Decimal::fromVariantOrZero(q.value(12));
     c.dormInDays = q.value(13).toInt();
-    c.deductHotWater = q.value(14).toString().trimmed() == kChargeYes;
-    c.deductCoolWater = q.value(15).toString().trimmed() == kChargeYes;
-    c.deductElect = q.value(16).toString().trimmed() == kChargeYes;
-    c.deductRoom = q.value(17).toString().trimmed() == kChargeYes;
+    c.deductHotWater = q.value(14).toString().trimmed() == YesNo::yes();
+    c.deductCoolWater = q.value(15).toString().trimmed() == YesNo::yes();
+    c.deductElect = q.value(16).toString().trimmed() == YesNo::yes();
+    c.deductRoom = q.value(17).toString().trimmed() == YesNo::yes();
     c.approved = q.value(18).toInt() != 0;
     c.resigned = q.value(19).toInt() != 0;
     return c;

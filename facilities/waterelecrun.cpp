@@ -2,6 +2,7 @@
 
 #include "core/accounts.h"
 #include "core/accounttables.h"
+#include "core/dormrefused.h"
 #include "core/dormstays.h"
 #include "core/personflagupdate.h"
 #include "core/personlock.h"
@@ -9,8 +10,8 @@
 #include "database/database.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
-#include "core/dormrefused.h"
 #include "facilities/waterelec.h"
+#include "kernel/yesno.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kWaterElecYes = QStringLiteral("是");
 
 QString roomNameKey(const BedPlace &bed)
 {
@@ -118,7 +118,7 @@ QList<WaterElecChargeRun::Person> WaterElecChargeRun::selected(const QString &wh
             p.empNo = q.value(1).toString().trimmed();
             // living outside now without a day lived here in the term: the
             // row the pay sheet reads is charged 0.00 all the same
-            p.livesOut = q.value(2).toString().trimmed() == kWaterElecYes && !lived;
+            p.livesOut = q.value(2).toString().trimmed() == YesNo::yes() && !lived;
             p.approved = q.value(3).toInt() != 0;
             p.rate = Decimal::fromVariantOrZero(q.value(4));
             p.resigned = state == PersonScope::State::Resigned;

@@ -3,12 +3,12 @@
 #include "core/accounttables.h"
 #include "core/changeddays.h"
 #include "core/chargeamount.h"
-#include "core/dormrefused.h"
-#include "core/paystyle.h"
-#include "core/dormstays.h"
 #include "core/dmsys.h"
+#include "core/dormrefused.h"
+#include "core/dormstays.h"
 #include "core/liveholders.h"
 #include "core/loginstate.h"
+#include "core/paystyle.h"
 #include "core/personlock.h"
 #include "core/personscope.h"
 #include "core/tablechanges.h"
@@ -19,6 +19,7 @@
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "kernel/decimal.h"
+#include "kernel/yesno.h"
 #include "personnel/payeeline.h"
 #include "personnel/personrecord.h"
 
@@ -37,7 +38,6 @@ namespace {
 const QString kNumbersOnly = QStringLiteral("该字段只允许输入数字!");
 const QString kDormIn = QStringLiteral("dormin_date");
 const QString kLiveOut = QStringLiteral("liveout");
-const QString kYesText = QStringLiteral("是");
 
 // The numbers in brackets of a type: "numeric(18,2)" gives 18 and 2.
 QList<int> typeArguments(const QString &type)
@@ -547,7 +547,7 @@ int apply(Database &db, const QString &table, const QString &keyField, const QVa
     if (personTable && c->name.compare(kDormIn, Qt::CaseInsensitive) == 0) {
         PersonRules::setCheckInDates(db, keyField, keys, in.date);
     } else {
-        if (personTable && c->name.compare(kLiveOut, Qt::CaseInsensitive) == 0 && value.toString() == kYesText)
+        if (personTable && c->name.compare(kLiveOut, Qt::CaseInsensitive) == 0 && value.toString() == YesNo::yes())
             PersonRules::moveOut(db, keyField, keys, in.moveOut.isValid() ? in.moveOut : DormStays::today(db));
         forEachChunk(keys, [&](const QString &marks, const QVariantList &chunk) {
             db.exec(sql.arg(marks), QVariantList{value} + chunk);

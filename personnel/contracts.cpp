@@ -7,6 +7,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 #include "personnel/recordrefused.h"
 
 #include <QSqlQuery>
@@ -184,7 +185,7 @@ Contract Store::write(Contract c)
                       .arg(m_personTable),
                   {textOrNull(c.contNo), textOrNull(c.contStyle), textOrNull(c.contYear),
                    Dialect::dateToDb(m_db.kind(), c.contFrom), Dialect::dateToDb(m_db.kind(), c.contTo), c.contDate,
-                   QStringLiteral("是"), c.issue});
+                   YesNo::yes(), c.issue});
     TableChanges::announceAfterCommit(m_db, {m_table, m_personTable});
     const std::optional<Contract> stored = contract(c.id);
     if (!stored)

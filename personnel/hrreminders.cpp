@@ -8,6 +8,7 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 
 #include <QSqlQuery>
 
@@ -15,7 +16,6 @@ namespace HrReminders {
 
 namespace {
 
-const QString kReminderYes = QStringLiteral("是");
 
 GridColumn col(const char *field, int width, const char *title)
 {
@@ -119,7 +119,7 @@ SqlPart Store::query(int kind, int days, const QDate &today, PersonScope::Hidden
         break;
     case Resign:
         q.sql = QStringLiteral("select * from %1 where %2 and (sqlz=?) and (sqlzend<?)").arg(m_personTable, live.sql);
-        q.params = live.params + QVariantList{kReminderYes, end};
+        q.params = live.params + QVariantList{YesNo::yes(), end};
         break;
     case Contract: {
         // the person's number and department as they stand now (a transfer
@@ -162,9 +162,9 @@ void Store::confirmRegular(qint64 issue, const QDate &today)
 
 QString Store::resignRefusal(const QString &name, const QString &rawApproved, const QString &prepayApproved)
 {
-    if (rawApproved.trimmed() != kReminderYes)
+    if (rawApproved.trimmed() != YesNo::yes())
         return name + QStringLiteral("物品未审核，不能继续");
-    if (prepayApproved.trimmed() != kReminderYes)
+    if (prepayApproved.trimmed() != YesNo::yes())
         return name + QStringLiteral("借支未审核，不能继续");
     return {};
 }

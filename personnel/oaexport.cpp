@@ -6,6 +6,7 @@
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "kernel/gbk.h"
+#include "kernel/yesno.h"
 #include "platform/spreadsheet/xlsxbook.h"
 
 #include <QDate>
@@ -57,7 +58,7 @@ QList<QStringList> personLines(Database &db, const QString &personTable, Book bo
     columns.removeDuplicates();
     QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where (isoauser=?) and %3 order by emp_no,issue")
                                .arg(columns.join(u','), personTable, scope.sql),
-                           QVariantList{QStringLiteral("是")} + scope.params);
+                           QVariantList{YesNo::yes()} + scope.params);
     QList<QStringList> out;
     while (nextRow(q)) {
         QStringList line;

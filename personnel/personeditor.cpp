@@ -1,4 +1,5 @@
 #include "personnel/personeditor.h"
+#include "kernel/yesno.h"
 #include "personnel/stintrecord.h"
 
 #include "core/accounttables.h"
@@ -645,7 +646,7 @@ void applyLiveOut(QVariantMap &row)
         row.insert(QLatin1String(c), QVariant());
     // the four 扣… ticks stay: the days lived before moving out are still
     // charged, and deducted as the ticks say
-    row.insert(QStringLiteral("roomheader"), QStringLiteral("否"));
+    row.insert(QStringLiteral("roomheader"), YesNo::no());
 }
 
 void applyShift(QVariantMap &row, const QString &pickedCode)

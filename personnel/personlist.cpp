@@ -11,6 +11,7 @@
 #include "database/procedures.h"
 #include "database/rowread.h"
 #include "kernel/cardno.h"
+#include "kernel/yesno.h"
 #include "personnel/personrecord.h"
 
 #include <QSet>
@@ -20,8 +21,6 @@ namespace PersonList {
 
 namespace {
 
-const QString kListYes = QStringLiteral("是");
-const QString kListNo = QStringLiteral("否");
 
 bool knownColumn(const QList<CategoryHead> &list, const QString &column)
 {
@@ -108,7 +107,7 @@ SqlPart nodeQuery(const PersonNode &node, const QDate &today)
         if (!knownColumn(insuranceKinds(), node.column))
             throw DbError(QStringLiteral("未知的保险: %1").arg(node.column));
         term = QStringLiteral("(%1=?)").arg(node.column.toLower());
-        p << (node.done ? kListYes : kListNo);
+        p << (node.done ? YesNo::yes() : YesNo::no());
         break;
     case PersonNode::Kind::HireMonth: {
         const QDate first(node.year, node.month, 1);
@@ -125,7 +124,7 @@ SqlPart nodeQuery(const PersonNode &node, const QDate &today)
             p << node.value;
         } else if (node.value == QStringLiteral("待离职")) {
             term = QStringLiteral("(sqlz=?)");
-            p << kListYes;
+            p << YesNo::yes();
         } else if (node.value == QStringLiteral("离职")) {
             state = PersonScope::State::Resigned;
         } else if (node.value == QStringLiteral("全部")) {
@@ -381,9 +380,9 @@ QString resignRefusal(bool needsApproval, const QString &name, const QString &ra
 {
     if (!needsApproval)
         return {};
-    if (rawApproved.trimmed() != kListYes)
+    if (rawApproved.trimmed() != YesNo::yes())
         return name + QStringLiteral("物品未审核，不能继续");
-    if (prepayApproved.trimmed() != kListYes)
+    if (prepayApproved.trimmed() != YesNo::yes())
         return name + QStringLiteral("借支未审核，不能继续");
     return {};
 }

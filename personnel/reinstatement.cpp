@@ -3,8 +3,8 @@
 #include "core/changeddays.h"
 #include "core/dmsys.h"
 #include "core/dormstays.h"
-#include "core/loginstate.h"
 #include "core/liveholders.h"
+#include "core/loginstate.h"
 #include "core/numberholders.h"
 #include "core/personlock.h"
 #include "core/personscope.h"
@@ -14,17 +14,12 @@
 #include "database/dialect.h"
 #include "database/procedures.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 #include "personnel/payeeline.h"
 #include "personnel/personrecord.h"
 #include "personnel/stintrecord.h"
 
 #include <QSqlQuery>
-
-namespace {
-
-const QString kReinstateNo = QStringLiteral("否");
-
-}  // namespace
 
 namespace ResignedPersons {
 
@@ -194,8 +189,8 @@ void reinstate(Database &db, const Request &r)
     db.exec(QStringLiteral("update %1 set sqlz=?, emp_no=?, emp_name=?, dept_no=?, deptment=?, zw_name=?, "
                            "gz_name=?, card_no=?, reason=?, raw_Approved=?, prepay_Approved=? where issue=?")
                 .arg(table),
-            {kReinstateNo, empNo, empName, r.department.code, r.department.name, r.position.trimmed(),
-             r.jobKind.trimmed(), card, QStringLiteral(""), kReinstateNo, kReinstateNo, r.issue});
+            {YesNo::no(), empNo, empName, r.department.code, r.department.name, r.position.trimmed(),
+             r.jobKind.trimmed(), card, QStringLiteral(""), YesNo::no(), YesNo::no(), r.issue});
     // back at work from the hire day: a new stint, the earlier ones kept
     StintRecord::reinstate(db, AccountTables::current(), r.issue, r.hireDate);
     // back under another number: the rows the old number keeps are an

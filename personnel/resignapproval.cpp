@@ -7,6 +7,7 @@
 #include "database/dialect.h"
 #include "database/rowread.h"
 #include "kernel/decimal.h"
+#include "kernel/yesno.h"
 #include "personnel/personrecord.h"
 
 #include <QSqlQuery>
@@ -16,8 +17,6 @@ namespace ResignApproval {
 
 namespace {
 
-const QString kApprovalYes = QStringLiteral("是");
-const QString kApprovalNo = QStringLiteral("否");
 
 // Numbers as the register holds them, without binary noise: "2", "1.5".
 QString amountText(const QVariant &v)
@@ -40,7 +39,7 @@ SqlPart listQuery()
     const SqlPart live = PersonScope::condition(PersonScope::State::Live);
     return {QStringLiteral("select * from %1 where (sqlz=?) and %2 order by emp_no, issue")
                 .arg(PersonRecord::tableName(), live.sql),
-            QVariantList{kApprovalYes} + live.params};
+            QVariantList{YesNo::yes()} + live.params};
 }
 
 QStringList listKey()
@@ -111,7 +110,7 @@ void approve(Database &db, const QList<qint64> &issues, bool goodsReturned, bool
     PersonLock::TakeRows(db, AccountTables::current(), issues);
     for (qint64 issue : issues)
         db.exec(QStringLiteral("update %1 set raw_Approved=?, prepay_Approved=? where issue=?").arg(table),
-                {goodsReturned ? kApprovalYes : kApprovalNo, advancesSettled ? kApprovalYes : kApprovalNo, issue});
+                {goodsReturned ? YesNo::yes() : YesNo::no(), advancesSettled ? YesNo::yes() : YesNo::no(), issue});
     tx.commit();
     TableChanges::announceAfterCommit(db, {table});
 }

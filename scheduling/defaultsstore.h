@@ -11,6 +11,7 @@
 #include "core/personscope.h"
 #include "database/sqlpart.h"
 #include "kernel/accountcode.h"
+#include "kernel/yesno.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,9 +62,9 @@ public:
     // ---- default weekly rest
 
     using WeekRest = std::array<bool, 7>;  // [0] Sunday .. [6] Saturday
-    static QString restText(bool rest) { return rest ? QStringLiteral("是") : QStringLiteral("否"); }
+    static QString restText(bool rest) { return rest ? YesNo::yes() : YesNo::no(); }
     // "是" is a rest day; any other value a working day.
-    static bool isRestText(const QString &text) { return text.trimmed() == QStringLiteral("是"); }
+    static bool isRestText(const QString &text) { return text.trimmed() == YesNo::yes(); }
 
     // The flags become the rest days of every listed person with a live
     // row. Throws DefaultRefused "请选择人员!" without persons; DbError.

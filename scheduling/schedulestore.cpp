@@ -5,6 +5,7 @@
 #include "core/tablechanges.h"
 #include "database/database.h"
 #include "database/rowread.h"
+#include "kernel/yesno.h"
 #include "scheduling/schedulemonth.h"
 #include "scheduling/schedulerecompute.h"
 
@@ -57,7 +58,7 @@ SqlPart ScheduleStore::listQuery(const QString &deptCode, bool unscheduled, Pers
     const SqlPart live = PersonScope::condition(PersonScope::State::Live, hidden);
     SqlPart q;
     q.sql = QStringLiteral("select * from %1 where (uncalatt=?) and %2").arg(m_personTable, live.sql);
-    q.params = QVariantList{QStringLiteral("否")} + live.params;
+    q.params = QVariantList{YesNo::no()} + live.params;
     if (!deptCode.isEmpty()) {
         q.sql += QStringLiteral(" and (substr(dept_no,1,?)=?)");
         q.params << int(deptCode.size()) << deptCode;

@@ -31,6 +31,7 @@
 #include "database/dberror.h"
 #include "database/dialect.h"
 #include "database/procedures.h"
+#include "kernel/yesno.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ bool storePunch(Database &db, const ImportArgs &a, const PunchOwners::Key &key)
                 .arg(a.table),
             {p.empNo, p.name, p.deptNo, p.deptment, p.fingerNo, p.cardNo, Dialect::dateTimeToDb(kind, a.when),
              Dialect::dateToDb(kind, a.when.date()), hhmm, a.when.time().hour() * 60 + a.when.time().minute(), a.macNo,
-             QStringLiteral("否"), Dialect::dateTimeToDb(kind, a.incept), cz});
+             YesNo::no(), Dialect::dateTimeToDb(kind, a.incept), cz});
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/persondialogs.h"
 #include "facilities/dormresidents.h"
 #include "facilities/windows/dormtreeview.h"
+#include "kernel/yesno.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,7 +67,7 @@ void TFrmBedMove::btnSelectClick()
         return;
     const QVariant issue = DMSYS->ADOConnection1.scalar(
         QStringLiteral("select issue from %1 where emp_no=? and cz=0 and checkin=? order by issue").arg(person),
-        {FoundEmpNo, QStringLiteral("是")});
+        {FoundEmpNo, YesNo::yes()});
     showResident(issue.toLongLong());
 }
 

@@ -14,6 +14,7 @@
 #include "core/ui/readonlycell.h"
 #include "core/ui/unsavedchanges.h"
 #include "database/dialect.h"
+#include "facilities/dormreports.h"
 #include "facilities/dormresidents.h"
 #include "facilities/dormstore.h"
 #include "facilities/windows/dormhooks.h"
@@ -24,7 +25,7 @@
 #include "facilities/windows/frmdormmag_ad.h"
 #include "facilities/windows/frmdormout.h"
 #include "facilities/windows/frmdormrep.h"
-#include "facilities/dormreports.h"
+#include "kernel/yesno.h"
 #include "platform/report/reportlayout.h"
 
 #include <QAction>
@@ -44,8 +45,6 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 const QStringList kFlagFields{QStringLiteral("khotwater"), QStringLiteral("kcoolwater"), QStringLiteral("kelect"),
                               QStringLiteral("kroom")};
 // the resident's own columns are changed on white, the others are cream
@@ -763,7 +762,7 @@ void TFrmDormMag::residentCellActivated(int row, const QString &field)
     }
     const qint64 issue = dataPer->value(row, QStringLiteral("issue")).toLongLong();
     const QString now = dataPer->value(row, field).toString().trimmed();
-    const QVariantMap change{{field.toLower(), now == kYes ? kNo : kYes}};
+    const QVariantMap change{{field.toLower(), now == YesNo::yes() ? YesNo::no() : YesNo::yes()}};
     if (!DormEditAllowed())
         return;
     DormResidents residents(DMSYS->ADOConnection1, AccountCode);

@@ -18,6 +18,7 @@
 #include "database/rowread.h"
 #include "database/schema.h"
 #include "kernel/workage.h"
+#include "kernel/yesno.h"
 #include "personnel/procs/personnelprocs.h"
 #include "personnel/procs/personrow.h"
 #include "personnel/stintrecord.h"
@@ -342,10 +343,10 @@ void resign(ProcContext &ctx)
 
     if (ctx.count() > 5 && !ctx.arg(5).isNull())
         db.exec(QStringLiteral("update %1 set reason=?, resigntype=?, sqlz=? where issue=?").arg(table),
-                {ctx.text(4).trimmed(), ctx.text(5).trimmed(), QStringLiteral("否"), issue});
+                {ctx.text(4).trimmed(), ctx.text(5).trimmed(), YesNo::no(), issue});
     else
         db.exec(QStringLiteral("update %1 set reason=?, sqlz=? where issue=?").arg(table),
-                {ctx.text(4).trimmed(), QStringLiteral("否"), issue});
+                {ctx.text(4).trimmed(), YesNo::no(), issue});
     // the stint it ends; an earlier one (a 复职 within the month) is kept
     StintRecord::resign(db, code, issue.toLongLong(), date);
     // the days up to the one of resigning are the leaver's, computed from

@@ -1,8 +1,7 @@
 #include "personnel/windows/frmperson_ad.h"
+#include "core/changeddays.h"
 #include "core/configpaths.h"
 #include "core/datahelpers.h"
-#include "core/changeddays.h"
-#include "core/ui/unsavedchanges.h"
 #include "core/dmsys.h"
 #include "core/dormstays.h"
 #include "core/loginstate.h"
@@ -11,8 +10,10 @@
 #include "core/ui/formhelpers.h"
 #include "core/ui/frmmainmenu.h"
 #include "core/ui/frmprogress.h"
+#include "core/ui/unsavedchanges.h"
 #include "database/dberror.h"
 #include "database/schema.h"
+#include "kernel/yesno.h"
 #include "personnel/devicesettings.h"
 #include "personnel/personrecord.h"
 #include "personnel/windows/frmperson.h"
@@ -964,7 +965,7 @@ void TFrmPerson_ad::liveOutToggled(bool on)
         return;
     QWidget *out = control(u"dormout_date"_s);
     // a resident moves out on the day the clerk gives, today unless changed
-    const bool resident = m_row.value(u"checkin"_s).toString().trimmed() == u"是"_s;
+    const bool resident = m_row.value(u"checkin"_s).toString().trimmed() == YesNo::yes();
     if (!on) {
         if (out && out->isEnabled()) {
             out->setEnabled(false);

@@ -1,14 +1,15 @@
 #include "personnel/windows/frmresignapprove.h"
 
-#include "core/ui/grid/gridrows.h"
 #include "core/dmsys.h"
 #include "core/grid/gridmodel.h"
 #include "core/messages.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/grid/datagrid.h"
+#include "core/ui/grid/gridrows.h"
 #include "core/ui/grid/gridtoolbar.h"
 #include "core/ui/mdichild.h"
 #include "database/dberror.h"
+#include "kernel/yesno.h"
 #include "personnel/personrecord.h"
 #include "personnel/resignapproval.h"
 #include "personnel/windows/personhooks.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const QString kResignApproveCaption = QStringLiteral("离职审核");
-const QString kApproveYes = QStringLiteral("是");
 
 PersonListSetup approveListSetup()
 {
@@ -123,8 +123,8 @@ void TFrmResignApprove::f3Command()
     const QString person = QStringLiteral("员工工号：%1  员工姓名：%2")
                                .arg(currentValue(QStringLiteral("emp_no")).toString().trimmed(),
                                     currentValue(QStringLiteral("emp_name")).toString().trimmed());
-    TFrmResignApprove_ad dlg(person, currentValue(QStringLiteral("raw_Approved")).toString().trimmed() == kApproveYes,
-                             currentValue(QStringLiteral("prepay_Approved")).toString().trimmed() == kApproveYes, this);
+    TFrmResignApprove_ad dlg(person, currentValue(QStringLiteral("raw_Approved")).toString().trimmed() == YesNo::yes(),
+                             currentValue(QStringLiteral("prepay_Approved")).toString().trimmed() == YesNo::yes(), this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     ResignApproval::approve(DMSYS->ADOConnection1, {issue}, dlg.CheckBox1->isChecked(), dlg.CheckBox2->isChecked());

@@ -1,4 +1,5 @@
 #include "personnel/windows/personfields.h"
+#include "kernel/yesno.h"
 #include "personnel/windows/nullabledateedit.h"
 
 #include <QCheckBox>
@@ -7,15 +8,13 @@
 
 namespace {
 
-const QString kFieldYes = QStringLiteral("是");
-const QString kFieldNo = QStringLiteral("否");
 
 bool isTrue(const QVariant &v)
 {
     if (v.isNull())
         return false;
     const QString s = v.toString().trimmed();
-    return s == kFieldYes || s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return s == YesNo::yes() || s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -161,7 +160,7 @@ QVariant PersonFieldBinder::value(const QString &column) const
         break;
     case Kind::YesNo:
         if (auto *c = qobject_cast<QCheckBox *>(b.control))
-            return c->isChecked() ? kFieldYes : kFieldNo;
+            return c->isChecked() ? YesNo::yes() : YesNo::no();
         break;
     case Kind::Bit:
         if (auto *c = qobject_cast<QCheckBox *>(b.control))

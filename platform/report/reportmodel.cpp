@@ -1,4 +1,5 @@
 #include "platform/report/reportmodel.h"
+#include "kernel/yesno.h"
 #include "platform/report/decimalsum.h"
 
 #include <QDate>
@@ -147,7 +148,7 @@ QString displayText(const QVariant &value)
         return QString();
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+        return value.toBool() ? YesNo::yes() : YesNo::no();
     case QMetaType::Double:
     case QMetaType::Float: {
         DecimalSum s;
