@@ -71,17 +71,35 @@ QByteArray readWhole(const QString &path)
     return content;
 }
 
-// yyyy-MM-dd hh:mm, written without the format parser: every line of a
-// file is listed with it
+// yyyy-MM-dd hh:mm, written digit by digit: every line of a file is
+// listed with it
 QString shownDateTime(const PunchFiles::PunchLine &p)
 {
     if (!p.hasDateTime())
         return p.dateTimeText;
     const QDate d = p.when.date();
     const QTime t = p.when.time();
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
-    return QString::fromLatin1(text);
+    const int year = d.year();
+    if (year < 0 || year > 9999) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, d.month(), d.day(), t.hour(), t.minute());
+        return QString::fromLatin1(text);
+    }
+    char16_t text[16];
+    const auto digits = [&](int at, int value, int count) {
+        for (int k = count - 1; k >= 0; --k, value /= 10)
+            text[at + k] = char16_t(u'0' + value % 10);
+    };
+    digits(0, year, 4);
+    text[4] = u'-';
+    digits(5, d.month(), 2);
+    text[7] = u'-';
+    digits(8, d.day(), 2);
+    text[10] = u' ';
+    digits(11, t.hour(), 2);
+    text[13] = u':';
+    digits(14, t.minute(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 16);
 }
 
 PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
@@ -219,6 +237,9 @@ void PunchImport::findOwners(Run &run, const PunchFiles::ParsedFile &parsed, con
     run.finder = std::make_unique<PunchOwners>(m_db, AcctCode(m_code), m_hidden, run.termFrom, run.termTo.addDays(-1));
     // a key's owner depends on the day only, until the leavers' ends settle it
     QHash<std::pair<QString, qint64>, int> byKeyAndDay;
+    // each owner's pending lines in byPerson (whose entries stay where they
+    // are): found once an owner, not looked up by number at each line
+    std::vector<QList<int> *> pendingOf;
     for (qsizetype i = 0; i < parsed.lines.size(); ++i) {
         if (run.done.at(i))
             continue;
@@ -236,7 +257,12 @@ void PunchImport::findOwners(Run &run, const PunchFiles::ParsedFile &parsed, con
         // what the leavers' ends settle is read under the locks
         const PunchOwners::Owner &o = run.foundOf(i);
         if (p.fault.isEmpty() && p.hasDateTime() && o.ok()) {
-            byPerson[o.match.person.empNo] << int(i);
+            const int at = run.found.at(i);
+            if (size_t(at) >= pendingOf.size())
+                pendingOf.resize(run.owners.size(), nullptr);
+            if (!pendingOf[at])
+                pendingOf[at] = &byPerson[o.match.person.empNo];
+            *pendingOf[at] << int(i);
         } else {
             run.done[i] = true;
             progress(run);
@@ -370,12 +396,30 @@ void PunchImport::columns(Run &run, const GatherFormat &format)
     // 门禁编号 finds the person by DoorId; the punch is theirs as by 工号
     const PunchPersons::Column column =
         kind == GatherFormat::kByEmpNo ? PunchPersons::Column::EmpNo : PunchPersons::Column::DoorId;
+    // a name padded once an owner, not at each of its lines (its width is
+    // counted in GBK); the lines are shown once every owner is settled, so
+    // an owner stays where it is while they are
+    QHash<const PunchOwners::Owner *, QString> paddedNames;
     store(
         run, parsed,
         [&](const PunchFiles::PunchLine &p) { return PunchOwners::Key{byCard, column, p.key, keyLabel, {}}; },
         [&](const PunchFiles::PunchLine &p, const PunchOwners::Owner &owner) {
-            say(run, QStringLiteral("姓名：") + PadRight(owner.match.person.name, 10) + u' ' + keyLabel
-                         + QStringLiteral("：") + PadRight(p.key, 10) + QStringLiteral("  时间：") + shownDateTime(p));
+            auto padded = paddedNames.constFind(&owner);
+            if (padded == paddedNames.cend())
+                padded = paddedNames.insert(&owner, PadRight(owner.match.person.name, 10));
+            const QString key = PadRight(p.key, 10);
+            const QString when = shownDateTime(p);
+            QString line;
+            line.reserve(padded->size() + keyLabel.size() + key.size() + when.size() + 12);
+            line += QStringLiteral("姓名：");
+            line += *padded;
+            line += u' ';
+            line += keyLabel;
+            line += QStringLiteral("：");
+            line += key;
+            line += QStringLiteral("  时间：");
+            line += when;
+            say(run, line);
         });
 }
 

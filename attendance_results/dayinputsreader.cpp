@@ -9,6 +9,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 #include "database/dialect.h"
+#include "database/rawrows.h"
 #include "database/rowread.h"
 #include "kernel/hours.h"
 #include "kernel/yesno.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
 
 namespace Attendance {
 
@@ -69,6 +71,18 @@ int clockMinutes(QStringView s)
     if (h < 0 || m < 0 || s.at(2) != u':' || h > 23 || m > 59)
         return -1;
     return h * 60 + m;
+}
+
+// The same of a field's ASCII text, without making a string of it.
+int clockMinutes(QByteArrayView s)
+{
+    char16_t text[16];
+    if (s.size() > 16)
+        return clockMinutes(QString::fromUtf8(s));
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        text[i] = char16_t(uchar(s.at(i)));
+    return clockMinutes(QStringView(text, n));
 }
 
 // A stored date-time as its date and minute of the day (seconds dropped).
@@ -341,8 +355,10 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountCon
     const Employment::Scope scope(m_db, m_code, account.termFrom, account.termTo);
 
     // the rows meant: each number's live row, or the leaver of the term
-    // holding it, whose stints give the days that are theirs
-    QSqlQuery q;
+    // holding it, whose stints give the days that are theirs; through the
+    // client library's own rows (a chunk's persons, each with its month of
+    // day cells)
+    std::unique_ptr<RawRows> q;
     QHash<qint64, Employment::Person> employment;
     if (m_leavers) {
         const QList<Employment::Person> latest = scope.leaverOfEachNumber(empNos);
@@ -355,31 +371,33 @@ void DayInputsReader::readPersonRows(const QStringList &empNos, const AccountCon
             issues << p.issue;
             marks << QStringLiteral("?");
         }
-        q = query(QStringLiteral("select %1 from %2 where issue in (%3) order by issue").arg(columns, person, marks.join(u',')),
-                  issues);
+        q = std::make_unique<RawRows>(
+            m_db, QStringLiteral("select %1 from %2 where issue in (%3) order by issue").arg(columns, person, marks.join(u',')),
+            issues);
     } else {
-        q = query(QStringLiteral("select %1 from %2 where %3 order by issue")
-                      .arg(columns, person, personCondition(int(empNos.size()))),
-                  empValues(empNos));
+        q = std::make_unique<RawRows>(m_db,
+                                      QStringLiteral("select %1 from %2 where %3 order by issue")
+                                          .arg(columns, person, personCondition(int(empNos.size()))),
+                                      empValues(empNos));
     }
-    while (nextRow(q)) {
-        const QString empNo = inputText(q, 0);
+    while (q->next()) {
+        const QString empNo = q->text(0);
         if (out.contains(empNo))
             continue;  // a second live row: the first one counts
         PersonRange &p = out[empNo];
         PersonInfo &i = p.info;
         i.empNo = empNo;
-        i.empName = inputText(q, 1);
-        i.deptNo = inputText(q, 2);
-        i.deptment = inputText(q, 3);
-        i.uncalatt = q.value(4).isNull() ? YesNo::no() : trimmedInput(q, 4);
-        i.rzDate = Dialect::dateFromDb(q.value(5));
-        i.defaultShift = trimmedInput(q, 6);
+        i.empName = q->text(1);
+        i.deptNo = q->text(2);
+        i.deptment = q->text(3);
+        i.uncalatt = q->isNull(4) ? YesNo::no() : q->text(4).trimmed();
+        i.rzDate = Dialect::dateFromDb(q->isNull(5) ? QVariant() : QVariant(q->text(5)));
+        i.defaultShift = q->text(6).trimmed();
         for (int w = 0; w < 7; ++w)
-            i.weekRest[w] = trimmedInput(q, 7 + w) == YesNo::yes();
-        i.issue = q.value(14).toLongLong();
+            i.weekRest[w] = q->text(7 + w).trimmed() == YesNo::yes();
+        i.issue = q->integer(14);
         for (int d = 1; d <= 31; ++d)
-            i.cells[d] = trimmedInput(q, 14 + d);
+            i.cells[d] = q->text(14 + d).trimmed();
     }
     // a number two person rows hold in the term is nobody's here: which
     // days and rows are whose is not known (the runs name it). The live
@@ -413,50 +431,54 @@ void DayInputsReader::readPunches(const QStringList &empNos, const QDate &from, 
 {
     QVariantList params = empValues(empNos);
     params << date(from.addDays(-1)) << date(to.addDays(2)) << date(from.addDays(-1)) << date(to.addDays(2));
-    QSqlQuery q = query(
-        QStringLiteral("select emp_no, cast(attdatetime as text), att_date, att_timem, flag, calqk, issue from %1 "
-                       "where %2 and coalesce(lhide, 0) <> 1 "
-                       "and ((attdatetime >= ? and attdatetime < ?) "
-                       "or (attdatetime is null and att_date >= ? and att_date < ?))")
-            .arg(AccountTables::bookTable(QStringLiteral("gatherrec"), m_code), personCondition(int(empNos.size()))),
-        params);
+    // through the client library's own rows: a chunk's punches are most of
+    // what a recompute reads, and a QVariant per field costs more than the
+    // reading
+    RawRows q(m_db,
+              QStringLiteral("select emp_no, cast(attdatetime as text), att_date, att_timem, flag, calqk, issue from %1 "
+                             "where %2 and coalesce(lhide, 0) <> 1 "
+                             "and ((attdatetime >= ? and attdatetime < ?) "
+                             "or (attdatetime is null and att_date >= ? and att_date < ?))")
+                  .arg(AccountTables::bookTable(QStringLiteral("gatherrec"), m_code),
+                       personCondition(int(empNos.size()))),
+              params);
     const QDate first = from.addDays(-1), last = to.addDays(1);
-    QString lastEmp;
+    QByteArray lastEmp;
     PersonRange *person = nullptr;
-    QString lastDateText;
+    QByteArray lastDateText;
     QDate lastDate;
-    while (nextRow(q)) {
-        const QString empNo = q.value(0).toString();
+    while (q.next()) {
+        const QByteArrayView empNo = q.utf8(0);
         if (!person || empNo != lastEmp) {
-            lastEmp = empNo;
-            auto it = out.find(empNo);
+            lastEmp = empNo.toByteArray();
+            auto it = out.find(QString::fromUtf8(empNo));
             person = it == out.end() ? nullptr : &*it;
-            if (!person)
-                continue;
         }
+        if (!person)
+            continue;
         Punch p;
-        const QString stamp = q.value(1).toString();
+        const QByteArrayView stamp = q.utf8(1);
         if (!stamp.isEmpty()) {
             // "yyyy-MM-dd HH:mm:ss"
-            if (QStringView(stamp).left(10) != lastDateText) {
-                lastDateText = stamp.left(10);
-                lastDate = Dialect::dateFromDb(lastDateText);
+            if (stamp.first(qMin<qsizetype>(10, stamp.size())) != lastDateText) {
+                lastDateText = stamp.first(qMin<qsizetype>(10, stamp.size())).toByteArray();
+                lastDate = Dialect::dateFromDb(QString::fromLatin1(lastDateText));
             }
             p.date = lastDate;
-            p.minute = stamp.size() > 11 ? qMax(0, clockMinutes(QStringView(stamp).mid(11))) : 0;
+            p.minute = stamp.size() > 11 ? qMax(0, clockMinutes(stamp.sliced(11))) : 0;
             if (!p.date.isValid())
                 continue;
         } else {
-            p.date = Dialect::dateFromDb(q.value(2));
+            p.date = Dialect::dateFromDb(q.isNull(2) ? QVariant() : QVariant(q.text(2)));
             if (!p.date.isValid())
                 continue;
-            p.minute = qBound(0, q.value(3).toInt(), 1439);
+            p.minute = int(std::clamp<qint64>(q.integer(3), 0, 1439));
         }
         if (p.date < first || p.date > last)
             continue;
-        p.signCard = q.value(4).toInt() != 0;
-        p.countsAsSignCard = q.value(5).toString().trimmed() == YesNo::yes();
-        p.issue = q.value(6).toLongLong();
+        p.signCard = q.integer(4) != 0;
+        p.countsAsSignCard = q.text(5).trimmed() == YesNo::yes();
+        p.issue = q.integer(6);
         person->punches.append(p);
     }
     // by time; punches of the same minute in the order they were entered

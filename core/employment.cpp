@@ -4,6 +4,7 @@
 #include "core/accounttables.h"
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rawrows.h"
 #include "database/rowread.h"
 #include "database/schema.h"
 
@@ -173,27 +174,33 @@ QList<Person> Scope::read(const QString &where, const QVariantList &params, cons
             values << issue;
     }
     values += params;
-    QSqlQuery q = m_db.query(QStringLiteral("select p.issue, p.emp_no, p.cz, s.nkey, s.fromdate, s.todate, s.closed "
-                                            "from %1 p left join (%2) s on s.per_issue=p.issue where %3")
-                                 .arg(person, stints, where),
-                             values);
+    // through the client library's own rows: every run asks for its
+    // persons' stints, a chunk of them at a time
+    RawRows q(m_db,
+              QStringLiteral("select p.issue, p.emp_no, p.cz, s.nkey, s.fromdate, s.todate, s.closed "
+                             "from %1 p left join (%2) s on s.per_issue=p.issue where %3")
+                  .arg(person, stints, where),
+              values);
+    const auto dateOf = [&q](int column) {
+        return q.isNull(column) ? QDate() : Dialect::dateFromDb(q.text(column));
+    };
     QHash<qint64, Person> rows;
-    while (nextRow(q)) {
-        const qint64 issue = q.value(0).toLongLong();
+    while (q.next()) {
+        const qint64 issue = q.integer(0);
         Person &p = rows[issue];
         if (p.issue == 0) {
             p.issue = issue;
-            p.empNo = q.value(1).toString().trimmed();
-            p.resigned = q.value(2).toInt() != 0;
+            p.empNo = q.text(1).trimmed();
+            p.resigned = q.integer(2) != 0;
         }
-        if (q.value(4).isNull() && q.value(5).isNull() && q.value(6).isNull())
+        if (q.isNull(4) && q.isNull(5) && q.isNull(6))
             continue;  // no stint at all (left join)
         Stint s;
-        s.key = q.value(3).toLongLong();
+        s.key = q.integer(3);
         s.issue = issue;
-        s.from = Dialect::dateFromDb(q.value(4));
-        s.to = Dialect::dateFromDb(q.value(5));
-        s.closed = q.value(6).toInt() != 0;
+        s.from = dateOf(4);
+        s.to = dateOf(5);
+        s.closed = q.integer(6) != 0;
         p.stints << s;
     }
     QList<Person> out;

@@ -25,6 +25,10 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
+// From this many values on, SQLite's statements take their numbers and
+// texts as literals; below, the markers' names cost nothing to speak of.
+constexpr qsizetype kSqliteLiteralsFrom = 32;
+
 QString driverText(const QSqlError &e)
 {
     return DbReason::fromSqlError(e);
@@ -305,10 +309,23 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         for (const QVariant &v : params)
             if (v.typeId() == QMetaType::QString)
                 refuseNul(*static_cast<const QString *>(v.constData()), sql);
-        if (!q.prepare(SqlText::positionalize(sql)))
-            throw DbError(driverText(q.lastError()), sql);
+        QString text = SqlText::positionalize(sql);
+        QVariantList values;
+        values.reserve(params.size());
         for (const QVariant &v : params)
-            q.addBindValue(Database::boundValue(v));
+            values << Database::boundValue(v);
+        if (m_kind == DbKind::SQLite && values.size() >= kSqliteLiteralsFrom) {
+            // a long list of values (an IN list of a chunk's persons): as
+            // literals, the statement costs SQLite its length, not the
+            // square of its markers (see SqlText::withSqliteLiterals)
+            QVariantList stillBound;
+            text = SqlText::withSqliteLiterals(text, values, &stillBound);
+            values = std::move(stillBound);
+        }
+        if (!q.prepare(text))
+            throw DbError(driverText(q.lastError()), sql);
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
         ok = q.exec();
     }
     if (!ok)

@@ -66,6 +66,13 @@ TEST_F(NulTextTest, IsRefusedOnEveryBindingAndNothingIsStored)
              rows.flush();
          }},
         {"a search", [&] { db().query(u"select k from nt where txt like ?"_s, {u"%"_s + kNul + u"%"_s}); }},
+        {"a long list of values",
+         [&] {
+             QVariantList values(40, u"李四"_s);
+             values << kNul;
+             db().query(u"select k from nt where txt in (%1)"_s.arg(QStringList(values.size(), u"?"_s).join(u',')),
+                        values);
+         }},
     };
     for (const auto &c : cases) {
         QString reason;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace testfile_database_sqltext_test {
 
 TEST(SqlText, MarkersBecomePositionalInOrder)
@@ -40,6 +42,42 @@ TEST(SqlText, MarkersBecomeNumberedForLibpq)
     };
     for (const auto &[sql, expected] : cases)
         EXPECT_EQ(SqlText::numbered(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+}
+
+// SQLite's statements of many values take whole numbers and texts as
+// literals; the rest stay markers, their values in order.
+TEST(SqlText, WholeNumbersAndTextsBecomeSqliteLiterals)
+{
+    struct Case {
+        const char *sql;
+        QVariantList values;
+        const char *expected;
+        QVariantList bound;
+    };
+    const QDate day(2026, 12, 1);
+    const QList<Case> cases = {
+        {"select * from t where a in (?,?,?)", {1, qint64(9007199254740993), 0}, "select * from t where a in (1,9007199254740993,0)", {}},
+        // a negative number in brackets: "b-?" must not become a comment
+        {"select b-? from t", {-3}, "select b-(-3) from t", {}},
+        {"select ?, ?", {QStringLiteral("it's"), QStringLiteral("")}, "select 'it''s', ''", {}},
+        {"select ?", {QString::fromUtf8("张三 -- ? :x \\ \"")}, "select '张三 -- ? :x \\ \"'", {}},
+        // what Qt binds otherwise stays bound: a null text is NULL there
+        {"select ?, ?, ?, ?, ?", {QString(), QVariant(), 1.5, day, 7}, "select ?, ?, ?, ?, 7",
+         {QString(), QVariant(), 1.5, day}},
+        {"select ?", {std::numeric_limits<qint64>::min()}, "select ?", {std::numeric_limits<qint64>::min()}},
+        // a marker inside a literal or a quoted name is no marker
+        {"select '?', \"a?\" from t where x=? and y='it''s ?'", {QStringLiteral("v")},
+         "select '?', \"a?\" from t where x='v' and y='it''s ?'", {}},
+        // markers and values that do not pair up are left to the driver
+        {"select ?, ?", {1}, "select ?, ?", {1}},
+        {"select ?", {1, 2}, "select ?", {1, 2}},
+    };
+    for (const Case &c : cases) {
+        QVariantList bound{QStringLiteral("left over")};
+        EXPECT_EQ(SqlText::withSqliteLiterals(QString::fromUtf8(c.sql), c.values, &bound), QString::fromUtf8(c.expected))
+            << c.sql;
+        EXPECT_EQ(bound, c.bound) << c.sql;
+    }
 }
 
 TEST(ProcCallText, ParsesNameMarkersAndOutputs)
