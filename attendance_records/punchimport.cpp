@@ -71,19 +71,22 @@ QByteArray readWhole(const QString &path)
     return content;
 }
 
-// yyyy-MM-dd hh:mm, written digit by digit: every line of a file is
-// listed with it
-QString shownDateTime(const PunchFiles::PunchLine &p)
+// yyyy-MM-dd hh:mm added to a line, written digit by digit: every line of
+// a file is listed with it
+void appendDateTime(QString &out, const PunchFiles::PunchLine &p)
 {
-    if (!p.hasDateTime())
-        return p.dateTimeText;
+    if (!p.hasDateTime()) {
+        out += p.dateTimeText;
+        return;
+    }
     const QDate d = p.when.date();
     const QTime t = p.when.time();
     const int year = d.year();
     if (year < 0 || year > 9999) {
         char text[40];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, d.month(), d.day(), t.hour(), t.minute());
-        return QString::fromLatin1(text);
+        out += QLatin1StringView(text);
+        return;
     }
     char16_t text[16];
     const auto digits = [&](int at, int value, int count) {
@@ -99,7 +102,27 @@ QString shownDateTime(const PunchFiles::PunchLine &p)
     digits(11, t.hour(), 2);
     text[13] = u':';
     digits(14, t.minute(), 2);
-    return QString(reinterpret_cast<const QChar *>(text), 16);
+    out += QStringView(text, 16);
+}
+
+QString shownDateTime(const PunchFiles::PunchLine &p)
+{
+    QString out;
+    appendDateTime(out, p);
+    return out;
+}
+
+// A text padded with spaces to a width counted in GBK, added to a line.
+void appendPadded(QString &out, const QString &text, int width)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        out += PadRight(text, width);
+        return;
+    }
+    out += text;
+    if (text.size() < width)
+        out.resize(out.size() + width - text.size(), u' ');
 }
 
 PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
@@ -284,6 +307,7 @@ void PunchImport::store(Run &run, const PunchFiles::ParsedFile &parsed, const Ke
     const qsizetype n = parsed.lines.size();
     run.total = int(n);
     run.r.read = int(n);
+    run.r.lines.reserve(run.r.lines.size() + n + 8);  // a listed line each, and the summary
     run.found = QList<int>(n, -1);
     run.written = QList<Run::Written>(n, Run::Written::No);
     run.done = QList<bool>(n, false);
@@ -407,18 +431,16 @@ void PunchImport::columns(Run &run, const GatherFormat &format)
             auto padded = paddedNames.constFind(&owner);
             if (padded == paddedNames.cend())
                 padded = paddedNames.insert(&owner, PadRight(owner.match.person.name, 10));
-            const QString key = PadRight(p.key, 10);
-            const QString when = shownDateTime(p);
             QString line;
-            line.reserve(padded->size() + keyLabel.size() + key.size() + when.size() + 12);
+            line.reserve(padded->size() + keyLabel.size() + p.key.size() + 40);
             line += QStringLiteral("姓名：");
             line += *padded;
             line += u' ';
             line += keyLabel;
             line += QStringLiteral("：");
-            line += key;
+            appendPadded(line, p.key, 10);
             line += QStringLiteral("  时间：");
-            line += when;
+            appendDateTime(line, p);
             say(run, line);
         });
 }

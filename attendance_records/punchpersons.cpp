@@ -2,11 +2,14 @@
 
 #include "database/database.h"
 #include "database/dialect.h"
+#include "database/rawrows.h"
 #include "database/rowread.h"
 #include "kernel/cardno.h"
 
 #include <QList>
 #include <QSqlQuery>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -142,34 +145,41 @@ const QString kIndexColumns = QStringLiteral(
 constexpr int kIssueColumn = 7;
 constexpr int kIndexColumnCount = 14;
 
-QSqlQuery indexRows(Database &db, const QString &personTable, const SqlPart &where)
+// Through the client library's own rows: every person of the scope when the
+// owners are found, a chunk's persons again under its locks.
+std::unique_ptr<RawRows> indexRows(Database &db, const QString &personTable, const SqlPart &where)
 {
     SqlPart select{QStringLiteral("select %1 from %2 where ").arg(kIndexColumns, personTable), {}};
     select += where;
     select.sql += QStringLiteral(" order by emp_no,issue");
-    return db.query(select.sql, select.params);
+    return std::make_unique<RawRows>(db, select.sql, select.params);
 }
 
-Index::RowState stateOf(const QSqlQuery &q)
+// The row's fields as the database gives their texts, one string to compare.
+Index::RowState stateOf(const RawRows &q)
 {
-    QStringList values;
-    for (int c = 0; c < kIndexColumnCount; ++c)
-        values << (q.isNull(c) ? QStringLiteral("\\N") : q.value(c).toString());
-    return Index::RowState{q.value(kIssueColumn).toLongLong(), q.value(0).toString().trimmed(), values.join(QChar(0x1f))};
+    QByteArray values;
+    for (int c = 0; c < kIndexColumnCount; ++c) {
+        if (c > 0)
+            values += char(0x1f);
+        values += q.isNull(c) ? QByteArrayView("\\N") : q.utf8(c);
+    }
+    return Index::RowState{q.integer(kIssueColumn), q.text(0).trimmed(), QString::fromUtf8(values)};
 }
 
 }  // namespace
 
 Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
 {
-    QSqlQuery q = indexRows(db, personTable, scope);
-    while (nextRow(q)) {
+    const std::unique_ptr<RawRows> rows = indexRows(db, personTable, scope);
+    RawRows &q = *rows;
+    while (q.next()) {
         Entry e;
-        e.person = Person{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                          q.value(3).toString().trimmed(), q.value(4).toString().trimmed(), q.value(5).toString().trimmed()};
-        e.raw[0] = q.value(0).toString();
-        e.raw[1] = q.value(4).toString();
-        e.raw[2] = q.value(6).toString();
+        e.raw[0] = q.text(0);
+        e.raw[1] = q.text(4);
+        e.raw[2] = q.text(6);
+        e.person = Person{e.raw[0].trimmed(), q.text(1).trimmed(), q.text(2).trimmed(),
+                          q.text(3).trimmed(), e.raw[1].trimmed(), q.text(5).trimmed()};
         e.state = stateOf(q);
         const int at = int(m_entries.size());
         m_entries << e;
@@ -186,9 +196,9 @@ Index::Index(Database &db, const QString &personTable, const SqlPart &scope)
 QList<Index::RowState> Index::readStates(Database &db, const QString &personTable, const SqlPart &where)
 {
     QList<RowState> out;
-    QSqlQuery q = indexRows(db, personTable, where);
-    while (nextRow(q))
-        out << stateOf(q);
+    const std::unique_ptr<RawRows> rows = indexRows(db, personTable, where);
+    while (rows->next())
+        out << stateOf(*rows);
     std::sort(out.begin(), out.end(), [](const RowState &a, const RowState &b) { return a.issue < b.issue; });
     return out;
 }

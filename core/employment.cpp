@@ -129,11 +129,20 @@ QString StintsSelect(const AcctCode &code)
         .arg(table, t.deriveSelect.arg(table, code.tableSuffix()));
 }
 
+QString StintsSelectOf(const AcctCode &code, const QString &issueMarks)
+{
+    const TableDef &t = stintTable();
+    const QString table = AccountTables::sharedTable(t.base, code);
+    return QStringLiteral("select r.nkey, r.per_issue, r.fromdate, r.todate, r.closed from %1 r where r.per_issue in (%3) "
+                          "union all select 0, x.* from (%2) x where x.issue in (%3)")
+        .arg(table, t.deriveSelect.arg(table, code.tableSuffix()), issueMarks);
+}
+
 QList<Stint> StintsOf(Database &db, const AcctCode &code, qint64 issue)
 {
-    QSqlQuery q = db.query(QStringLiteral("select nkey, per_issue, fromdate, todate, closed from (%1) s where per_issue=?")
-                               .arg(StintsSelect(code)),
-                           {issue});
+    QSqlQuery q = db.query(QStringLiteral("select nkey, per_issue, fromdate, todate, closed from (%1) s")
+                               .arg(StintsSelectOf(code, QStringLiteral("?"))),
+                           {issue, issue});
     QList<Stint> out;
     while (nextRow(q)) {
         Stint s;
@@ -162,16 +171,16 @@ Scope Scope::ofAccount(Database &db, const AcctCode &code)
 QList<Person> Scope::read(const QString &where, const QVariantList &params, const QList<qint64> &only) const
 {
     const QString person = AccountTables::sharedTable(QStringLiteral("person"), m_code);
-    // the stints of the rows given only: the databases take the condition
-    // into each part of the stints' union, so a few rows' stints are read
-    // by their keys instead of deriving every person's
+    // the stints of the rows given only, asked of each part of the stints'
+    // union: a few rows' stints are read by their keys instead of deriving
+    // every person's
     QString stints = StintsSelect(m_code);
     QVariantList values;
     if (!only.isEmpty()) {
-        stints = QStringLiteral("select * from (%1) x where x.per_issue in (%2)")
-                     .arg(stints, QStringList(only.size(), QStringLiteral("?")).join(u','));
-        for (qint64 issue : only)
-            values << issue;
+        stints = StintsSelectOf(m_code, QStringList(only.size(), QStringLiteral("?")).join(u','));
+        for (int part = 0; part < 2; ++part)
+            for (qint64 issue : only)
+                values << issue;
     }
     values += params;
     // through the client library's own rows: every run asks for its

@@ -140,5 +140,10 @@ QList<Stint> StintsOf(Database &db, const AcctCode &code, qint64 issue);
 // The SELECT of all stints of the account, recorded and taken from person
 // rows without any: columns nkey, per_issue, fromdate, todate, closed.
 QString StintsSelect(const AcctCode &code);
+// The same of some person rows only: issueMarks is the list inside IN
+// ("?,?,?"), its values bound twice (once each for the recorded stints and
+// the taken ones). Each part of the union gets the condition itself, which
+// costs a few rows' keys instead of the union's whole width.
+QString StintsSelectOf(const AcctCode &code, const QString &issueMarks);
 
 }  // namespace Employment
