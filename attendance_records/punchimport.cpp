@@ -79,12 +79,12 @@ void appendDateTime(QString &out, const PunchFiles::PunchLine &p)
         out += p.dateTimeText;
         return;
     }
-    const QDate d = p.when.date();
+    int year = 0, month = 0, day = 0;
+    p.when.date().getDate(&year, &month, &day);
     const QTime t = p.when.time();
-    const int year = d.year();
     if (year < 0 || year > 9999) {
         char text[40];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, d.month(), d.day(), t.hour(), t.minute());
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, t.hour(), t.minute());
         out += QLatin1StringView(text);
         return;
     }
@@ -95,9 +95,9 @@ void appendDateTime(QString &out, const PunchFiles::PunchLine &p)
     };
     digits(0, year, 4);
     text[4] = u'-';
-    digits(5, d.month(), 2);
+    digits(5, month, 2);
     text[7] = u'-';
-    digits(8, d.day(), 2);
+    digits(8, day, 2);
     text[10] = u' ';
     digits(11, t.hour(), 2);
     text[13] = u':';

@@ -42,7 +42,11 @@ PunchOwners::PunchOwners(Database &db, const AcctCode &code, PersonScope::Hidden
 {
     m_personTable = AccountTables::sharedTable(QStringLiteral("person"), code);
     m_registerTable = AccountTables::bookTable(QStringLiteral("addupcard"), code);
-    // read before the persons: a row added while they are read is above it
+    // read before the persons: a row added while they are read is above it,
+    // and a commit of another connection since then counts in SQLite's
+    // data version
+    if (m_db.kind() == DbKind::SQLite)
+        m_dataVersion = sqliteDataVersion();
     m_maxIssue = m_db.scalar(QStringLiteral("select coalesce(max(issue),0) from %1").arg(m_personTable)).toLongLong();
     scopeRead("live persons");
     m_live = std::make_unique<PunchPersons::Index>(m_db, m_personTable, liveScope());
@@ -225,8 +229,19 @@ void PunchOwners::lock(const QStringList &empNos)
         m_leaverEnds.insert(rows.value(r, 0).toString(), rows.value(r, 1).toDateTime());
 }
 
+qint64 PunchOwners::sqliteDataVersion()
+{
+    return m_db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
 bool PunchOwners::stillHolds(const QStringList &empNos)
 {
+    // SQLite: the chunk's transaction holds the write lock, so no other
+    // connection commits while it runs, and the data version counts what
+    // others committed since the persons were read. None: every owner found
+    // holds, and the persons need not be read again.
+    if (m_dataVersion >= 0 && m_db.transactionDepth() > 0 && sqliteDataVersion() == m_dataVersion)
+        return true;
     constexpr qsizetype kPerQuery = 500;
     const auto numbers = [](const QStringList &part) {
         return QStringList(part.size(), QStringLiteral("?")).join(u',');

@@ -101,7 +101,8 @@ public:
     // added since the persons were read; false when one of their rows
     // changed (a resignation, a card, a number, a stint, a name), is gone or
     // no longer in scope, or an added row holds a key a line was found by.
-    // Reads only these rows, whatever the headcount.
+    // Reads only these rows, whatever the headcount; on SQLite none, when no
+    // other connection has committed since the persons were read.
     bool stillHolds(const QStringList &empNos);
     // The persons a found owner's punch may go to: the owner, and the new
     // hire holding the key when the owner is a leaver.
@@ -130,6 +131,7 @@ private:
     // The replacement that ended the card before or on the day, of a live
     // person or a leaver.
     std::optional<PunchPersons::Index::Replacement> replaced(const Key &key, const QDate &day) const;
+    qint64 sqliteDataVersion();
 
     Database &m_db;
     AcctCode m_code;
@@ -144,6 +146,9 @@ private:
     // the highest row number when the persons were read: rows above it
     // were added since
     qint64 m_maxIssue = 0;
+    // SQLite's count of other connections' commits when the persons were
+    // read; -1 on PostgreSQL
+    qint64 m_dataVersion = -1;
     // the keys asked for (trimmed), and the card keys by their number
     QSet<QString> m_keys;
     QSet<QString> m_cardNumbers;

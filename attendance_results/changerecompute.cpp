@@ -9,6 +9,7 @@
 #include "database/database.h"
 #include "database/dberror.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -23,21 +24,28 @@ constexpr int kChunkPersons = 500;
 QMap<QString, QList<QDate>> DaysAfterChange(const QList<ChangedSpan> &changes, const QDate &termFrom,
                                             const QDate &termTo)
 {
-    QMap<QString, QSet<QDate>> days;
+    // gathered by number first (a file's changes are a day of a person each,
+    // thousands of them), then sorted and put in number order once
+    QHash<QString, QList<QDate>> days;
+    days.reserve(changes.size());
     for (const ChangedSpan &c : changes) {
         const QString empNo = c.empNo.trimmed();
         if (empNo.isEmpty() || !c.from.isValid() || !c.to.isValid() || c.from > c.to)
             continue;
         const QDate first = qMax(c.from.addDays(-1), termFrom);
         const QDate last = qMin(c.to.addDays(1), termTo);
+        if (first > last)
+            continue;
+        QList<QDate> &list = days[empNo];
         for (QDate d = first; d <= last; d = d.addDays(1))
-            days[empNo].insert(d);
+            list << d;
     }
     QMap<QString, QList<QDate>> out;
-    for (auto it = days.cbegin(); it != days.cend(); ++it) {
-        QList<QDate> sorted(it.value().cbegin(), it.value().cend());
-        std::sort(sorted.begin(), sorted.end());
-        out.insert(it.key(), sorted);
+    for (auto it = days.begin(); it != days.end(); ++it) {
+        QList<QDate> &list = it.value();
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        out.insert(it.key(), list);
     }
     return out;
 }

@@ -314,6 +314,7 @@ QHash<QString, PersonRange> DayInputsReader::readPersons(const QStringList &empN
     QHash<QString, PersonRange> out;
     if (empNos.isEmpty() || !from.isValid() || !to.isValid() || from > to)
         return out;
+    out.reserve(empNos.size());  // an entry each, made where it stays
     readPersonRows(empNos, account, out);
     if (out.isEmpty())
         return out;

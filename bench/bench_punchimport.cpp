@@ -9,7 +9,9 @@
 // The file: fixed columns keyed by card (a card of every person padded
 // with zeros, so each line takes the card rule's second step), a terminal
 // and a date-time inside the account's days; one file, written in chunks of
-// persons, with the recompute of the days that received punches.
+// persons, with the recompute of the days that received punches. The
+// process's first import (the first size again) is shown apart: it also
+// pays for the process's start-up, which the floor after it does not.
 
 #include "attendance_records/gatherformat.h"
 #include "attendance_records/punchimport.h"
@@ -90,28 +92,53 @@ double writeFloor(Database &db, int lines, int persons)
     return ms(t);
 }
 
+struct Measured {
+    PunchImport::FileResult result;
+    double importMs = 0;
+    double floorMs = 0;
+};
+
+// The file imported into a database of the persons, then its rows through
+// the writer alone.
+Measured importAndFloor(int lines, int persons)
+{
+    TestDatabase t;
+    Database &db = t.db();
+    addPersons(db, persons);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath(QStringLiteral("cards.txt")), lines, persons);
+
+    PunchImport importer(db, kCode, PersonScope::Hidden::Listed);
+    importer.setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
+    Measured m;
+    QElapsedTimer timer;
+    timer.start();
+    m.result = importer.importFile(path, CardColumns());
+    m.importMs = ms(timer);
+    if (!m.result.ok)
+        throw DbError(m.result.failure);
+    m.floorMs = writeFloor(db, lines, persons);
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     return RunBenchmark(argc, argv, 200000, [](DbKind kind, int lines) {
         qputenv("ATTEND_TEST_DB", kind == DbKind::SQLite ? "sqlite" : "postgres");
+        // The process's first import also grows its heap and opens its
+        // codecs, which the floor measured after it finds done: shown, not
+        // compared, so that both sizes are measured in a process past them.
+        const Measured first = importAndFloor(lines, kHeadcounts[0]);
+        std::printf("\n%s, the process's first import (its start-up included): %.1f ms, floor %.1f ms (x%.2f)\n",
+                    kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", first.importMs, first.floorMs,
+                    first.importMs / first.floorMs);
         for (const int persons : kHeadcounts) {
-            TestDatabase t;
-            Database &db = t.db();
-            addPersons(db, persons);
-            QTemporaryDir dir;
-            const QString path = writeFile(dir.filePath(QStringLiteral("cards.txt")), lines, persons);
-
-            PunchImport importer(db, kCode, PersonScope::Hidden::Listed);
-            importer.setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
-            QElapsedTimer timer;
-            timer.start();
-            const PunchImport::FileResult r = importer.importFile(path, CardColumns());
-            const double importMs = ms(timer);
-            if (!r.ok)
-                throw DbError(r.failure);
-            const double floorMs = writeFloor(db, lines, persons);
+            const Measured m = importAndFloor(lines, persons);
+            const PunchImport::FileResult &r = m.result;
+            const double importMs = m.importMs;
+            const double floorMs = m.floorMs;
             std::printf("\n%s, %d lines, %d persons (%d stored, %d skipped)\n",
                         kind == DbKind::SQLite ? "SQLite" : "PostgreSQL", lines, persons, r.stored, r.skipped());
             std::printf("  import: %.0f lines/s   (%.1f ms, recompute of the changed days included)\n",
