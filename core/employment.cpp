@@ -229,12 +229,13 @@ QList<qint64> Scope::issuesOf(const QStringList &numbers, bool resignedOnly) con
     constexpr int kChunk = 500;
     for (qsizetype start = 0; start < numbers.size(); start += kChunk) {
         const QStringList chunk = numbers.mid(start, kChunk);
-        QSqlQuery q = m_db.query(QStringLiteral("select issue from %1 where emp_no in (%2)%3")
-                                     .arg(person, QStringList(chunk.size(), QStringLiteral("?")).join(u','),
-                                          resignedOnly ? QStringLiteral(" and cz=1") : QString()),
-                                 QVariantList(chunk.cbegin(), chunk.cend()));
-        while (nextRow(q))
-            issues << q.value(0).toLongLong();
+        RawRows q(m_db,
+                  QStringLiteral("select issue from %1 where emp_no in (%2)%3")
+                      .arg(person, QStringList(chunk.size(), QStringLiteral("?")).join(u','),
+                           resignedOnly ? QStringLiteral(" and cz=1") : QString()),
+                  QVariantList(chunk.cbegin(), chunk.cend()));
+        while (q.next())
+            issues << q.integer(0);
     }
     return issues;
 }
