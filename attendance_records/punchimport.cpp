@@ -112,19 +112,6 @@ QString shownDateTime(const PunchFiles::PunchLine &p)
     return out;
 }
 
-// A text padded with spaces to a width counted in GBK, added to a line.
-void appendPadded(QString &out, const QString &text, int width)
-{
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        out += PadRight(text, width);
-        return;
-    }
-    out += text;
-    if (text.size() < width)
-        out.resize(out.size() + width - text.size(), u' ');
-}
-
 PunchRows::PersonColumns columnsOf(const PunchPersons::Person &p)
 {
     return PunchRows::PersonColumns{p.empNo, p.name, p.deptNo, p.deptment, p.fingerNo, p.cardNo};
@@ -438,7 +425,7 @@ void PunchImport::columns(Run &run, const GatherFormat &format)
             line += u' ';
             line += keyLabel;
             line += QStringLiteral("：");
-            appendPadded(line, p.key, 10);
+            line += PadRight(p.key, 10);
             line += QStringLiteral("  时间：");
             appendDateTime(line, p);
             say(run, line);

@@ -120,22 +120,30 @@ std::optional<Stint> Person::stintOn(const QDate &d) const
     return std::nullopt;
 }
 
-QString StintsSelect(const AcctCode &code)
+namespace {
+
+// The recorded stints and those taken from person rows without any, each
+// part with its own condition (its column: r.per_issue, x.issue).
+QString stintsUnion(const AcctCode &code, const QString &recordedWhere, const QString &takenWhere)
 {
     const TableDef &t = stintTable();
     const QString table = AccountTables::sharedTable(t.base, code);
-    return QStringLiteral("select r.nkey, r.per_issue, r.fromdate, r.todate, r.closed from %1 r union all "
-                          "select 0, x.* from (%2) x")
-        .arg(table, t.deriveSelect.arg(table, code.tableSuffix()));
+    return QStringLiteral("select r.nkey, r.per_issue, r.fromdate, r.todate, r.closed from %1 r%3 union all "
+                          "select 0, x.* from (%2) x%4")
+        .arg(table, t.deriveSelect.arg(table, code.tableSuffix()), recordedWhere, takenWhere);
+}
+
+}  // namespace
+
+QString StintsSelect(const AcctCode &code)
+{
+    return stintsUnion(code, QString(), QString());
 }
 
 QString StintsSelectOf(const AcctCode &code, const QString &issueMarks)
 {
-    const TableDef &t = stintTable();
-    const QString table = AccountTables::sharedTable(t.base, code);
-    return QStringLiteral("select r.nkey, r.per_issue, r.fromdate, r.todate, r.closed from %1 r where r.per_issue in (%3) "
-                          "union all select 0, x.* from (%2) x where x.issue in (%3)")
-        .arg(table, t.deriveSelect.arg(table, code.tableSuffix()), issueMarks);
+    return stintsUnion(code, QStringLiteral(" where r.per_issue in (%1)").arg(issueMarks),
+                       QStringLiteral(" where x.issue in (%1)").arg(issueMarks));
 }
 
 QList<Stint> StintsOf(Database &db, const AcctCode &code, qint64 issue)

@@ -77,6 +77,9 @@ QString fromGbk(const QByteArray &bytes)
 
 qsizetype gbkLength(const QString &text)
 {
+    // an ASCII text is a byte a character: counted without a copy
+    if (isAscii(text))
+        return text.size();
     return toGbk(text).size();
 }
 
